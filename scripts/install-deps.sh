@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, test and run zq707.
+set -euo pipefail
+
+packages=(
+    build-essential cmake
+    qtbase5-dev qttools5-dev qttools5-dev-tools qt5-qmake
+    iproute2          # network namespaces for the lab tests
+    xvfb xauth        # a virtual display for running the app headless
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
