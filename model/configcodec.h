@@ -34,6 +34,7 @@ QByteArray encodeProgramBlock(const DimmerConfig &config);
 // Refused when empty or shorter than 1 + its step count.
 bool decodeProgramBlock(const QByteArray &bytes, DimmerConfig &config);
 
+// Empty when `index` names no curve of `config`.
 QByteArray encodeCurveBlock(const DimmerConfig &config, int index);
 // Refused when shorter than 564 bytes or `index` is outside 0..9.
 bool decodeCurveBlock(const QByteArray &bytes, int index, DimmerConfig &config);
