@@ -1,0 +1,178 @@
+#include "dimmerconnection.h"
+
+#include "eventlog.h"
+
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+// IPv4 addresses of a dual-stack socket arrive as ::ffff:a.b.c.d.
+QHostAddress plainIPv4(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4) : address;
+}
+
+// Bytes that no client can take for an answer: never a valid command echo
+// nor an acknowledgement.
+QByteArray garbageFor(const QByteArray &answer)
+{
+    QByteArray bytes(qMax(answer.size(), 4), '\0');
+    for (char &b : bytes)
+        b = char(QRandomGenerator::global()->bounded(256));
+    bytes[0] = char(0xEE);
+    bytes[1] = char(0xEE);
+    return bytes;
+}
+} // namespace
+
+DimmerConnection::DimmerConnection(QTcpSocket *socket, const FaultOptions *faults, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_faults(faults)
+    , m_local(plainIPv4(socket->localAddress()))
+    , m_peer(plainIPv4(socket->peerAddress()))
+    , m_peerPort(socket->peerPort())
+{
+    m_socket->setParent(this);
+    connect(m_socket, &QTcpSocket::readyRead, this, &DimmerConnection::readFrames);
+    connect(m_socket, &QTcpSocket::disconnected, this, &DimmerConnection::socketClosed);
+    m_lastBytes.start();
+}
+
+QString DimmerConnection::peerText() const
+{
+    return QString("%1:%2").arg(m_peer.toString()).arg(m_peerPort);
+}
+
+void DimmerConnection::readFrames()
+{
+    if (m_closing) {
+        m_socket->readAll();
+        return;
+    }
+    if (!m_buffer.isEmpty() && m_lastBytes.elapsed() > StaleFrameMs)
+        m_buffer.clear();
+    m_buffer += m_socket->readAll();
+    m_lastBytes.restart();
+
+    while (!m_closing) {
+        const int length = announcedFrameLength(m_buffer);
+        if (length < 0)
+            break;
+        if (length < Protocol::HeaderSize) {
+            // A length that does not even cover the header: no way to find
+            // where the next frame starts, so everything buffered goes.
+            const quint8 command = quint8(m_buffer.at(0));
+            m_buffer.clear();
+            emit malformedFrame(this, command, length);
+            break;
+        }
+        if (m_buffer.size() < length)
+            break;
+        Request request;
+        request.command = quint8(m_buffer.at(0));
+        request.operation = quint8(m_buffer.at(1));
+        request.length = quint16(length);
+        request.payload = m_buffer.mid(Protocol::HeaderSize, length - Protocol::HeaderSize);
+        m_buffer.remove(0, length);
+        emit requestReceived(this, request);
+    }
+}
+
+void DimmerConnection::sendAnswer(quint8 command, const QByteArray &answer,
+                                  const std::function<void()> &afterSent)
+{
+    if (m_closing) {
+        if (afterSent)
+            afterSent();
+        return;
+    }
+    const bool faulty = m_faults->appliesTo(command);
+    Outgoing outgoing;
+    outgoing.bytes = faulty && m_faults->garbage ? garbageFor(answer) : answer;
+    outgoing.delayMs = m_faults->delayMs(command);
+    outgoing.split = faulty && m_faults->splitAnswers && outgoing.bytes.size() > 1;
+    outgoing.afterSent = afterSent;
+    m_queue.append(outgoing);
+    if (!m_sending)
+        sendNext();
+}
+
+void DimmerConnection::sendNext()
+{
+    if (m_queue.isEmpty() || m_closing) {
+        m_sending = false;
+        return;
+    }
+    m_sending = true;
+    const Outgoing outgoing = m_queue.takeFirst();
+    m_inFlight = outgoing.afterSent;
+    QTimer::singleShot(outgoing.delayMs, this, [this, outgoing] {
+        if (m_closing)
+            return;
+        if (!outgoing.split) {
+            m_socket->write(outgoing.bytes);
+            finish(outgoing);
+            return;
+        }
+        const int half = outgoing.bytes.size() / 2;
+        m_socket->write(outgoing.bytes.left(half));
+        m_socket->flush();
+        QTimer::singleShot(m_faults->splitPauseMs, this, [this, outgoing, half] {
+            if (m_closing)
+                return;
+            m_socket->write(outgoing.bytes.mid(half));
+            finish(outgoing);
+        });
+    });
+}
+
+void DimmerConnection::finish(const Outgoing &outgoing)
+{
+    m_socket->flush();
+    m_inFlight = nullptr;
+    ++m_answers;
+    if (outgoing.afterSent)
+        outgoing.afterSent();
+    if (m_faults->dropAfter > 0 && m_answers >= m_faults->dropAfter && !m_closing) {
+        logEvent(QString("%1 drop %2 after %3 answers")
+                     .arg(m_local.toString(), peerText())
+                     .arg(m_answers));
+        close();
+        return;
+    }
+    sendNext();
+}
+
+void DimmerConnection::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    runPendingCallbacks();
+    m_socket->disconnectFromHost();
+}
+
+void DimmerConnection::socketClosed()
+{
+    m_closing = true;
+    runPendingCallbacks();
+    emit closed(this);
+}
+
+void DimmerConnection::runPendingCallbacks()
+{
+    QList<std::function<void()>> callbacks;
+    if (m_inFlight)
+        callbacks.append(m_inFlight);
+    m_inFlight = nullptr;
+    for (const Outgoing &o : qAsConst(m_queue))
+        if (o.afterSent)
+            callbacks.append(o.afterSent);
+    m_queue.clear();
+    for (const auto &callback : qAsConst(callbacks))
+        callback();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "faultoptions.h"
+#include "request.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class QTcpSocket;
+
+// One client connection of a simulated dimmer: cuts the byte stream into
+// request frames, keeps the connection's log-in state, and sends answers one
+// after the other, with the delays, splits, garbage and drops the fault
+// options ask for.
+class DimmerConnection : public QObject
+{
+    Q_OBJECT
+public:
+    // A partial frame left alone this long is dropped when new bytes arrive,
+    // so that one broken request does not spoil every later one.
+    static constexpr int StaleFrameMs = 2000;
+
+    // Takes ownership of the connected `socket`.
+    DimmerConnection(QTcpSocket *socket, const FaultOptions *faults, QObject *parent = nullptr);
+
+    QHostAddress localAddress() const { return m_local; }
+    QHostAddress peerAddress() const { return m_peer; }
+    QString peerText() const;
+
+    bool loggedIn() const { return m_loggedIn; }
+    void setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+
+    // Queues one answer frame for the request `command`. `afterSent` runs once
+    // the answer has been written, or when the connection ends before that.
+    void sendAnswer(quint8 command, const QByteArray &answer,
+                    const std::function<void()> &afterSent = {});
+    // Closes the connection after writing what is already queued in the socket.
+    void close();
+
+signals:
+    void requestReceived(DimmerConnection *connection, const Request &request);
+    void malformedFrame(DimmerConnection *connection, quint8 command, int announcedLength);
+    void closed(DimmerConnection *connection);
+
+private slots:
+    void readFrames();
+    void socketClosed();
+
+private:
+    struct Outgoing
+    {
+        QByteArray bytes;
+        int delayMs = 0;
+        bool split = false;
+        std::function<void()> afterSent;
+    };
+
+    void sendNext();
+    void finish(const Outgoing &outgoing);
+    void runPendingCallbacks();
+
+    QTcpSocket *m_socket;
+    const FaultOptions *m_faults;
+    QHostAddress m_local;
+    QHostAddress m_peer;
+    quint16 m_peerPort = 0;
+    QByteArray m_buffer;
+    QElapsedTimer m_lastBytes;
+    bool m_loggedIn = false;
+    bool m_sending = false;
+    bool m_closing = false;
+    int m_answers = 0;
+    QList<Outgoing> m_queue;
+    std::function<void()> m_inFlight;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "faultoptions.h"
+#include "simoptions.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class SimulatedDimmer;
+
+// All dimmers of one run, with the fault settings they share and the
+// commands an operator types while it runs.
+class Simulator : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Simulator(const SimOptions &options, QObject *parent = nullptr);
+
+    // Starts every dimmer; false with `error` when one cannot listen.
+    bool start(QString &error);
+    QList<SimulatedDimmer *> dimmers() const { return m_dimmers; }
+
+public slots:
+    // One command line: alarm, clear, override, release, fault, list, quit.
+    void runCommand(const QString &line);
+
+signals:
+    void quitRequested();
+
+private:
+    // Takes a trailing "@N" or "@ADDRESS" off `words`; false when it names no dimmer.
+    bool selectDimmers(QStringList &words, QList<SimulatedDimmer *> &selected) const;
+    bool setFault(const QStringList &words, QString &error);
+
+    SimOptions m_options;
+    FaultOptions m_faults;
+    QList<SimulatedDimmer *> m_dimmers;
+};
