@@ -1,5 +1,7 @@
 #include "consolereader.h"
 
+#include "eventlog.h"
+
 #include <QSocketNotifier>
 #include <QString>
 
@@ -20,6 +22,7 @@ void ConsoleReader::readInput()
         return;
     if (n <= 0) {
         m_notifier->setEnabled(false);
+        logEvent("input closed");
         if (!m_pending.isEmpty())
             emit lineRead(QString::fromLocal8Bit(m_pending));
         m_pending.clear();

@@ -69,20 +69,17 @@ bool Simulator::setFault(const QStringList &words, QString &error)
         error = "expected command numbers, comma separated, or all";
         return false;
     }
+    if (name != "drop" && name != "delay") {
+        error = "unknown fault " + name;
+        return false;
+    }
     bool ok = false;
     const int number = value.toInt(&ok);
     if (!ok || number < 0) {
         error = "expected a number";
         return false;
     }
-    if (name == "drop")
-        m_faults.dropAfter = number;
-    else if (name == "delay")
-        m_faults.answerDelayMs = number;
-    else {
-        error = "unknown fault " + name;
-        return false;
-    }
+    (name == "drop" ? m_faults.dropAfter : m_faults.answerDelayMs) = number;
     return true;
 }
 

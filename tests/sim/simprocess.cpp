@@ -1,0 +1,70 @@
+#include "simprocess.h"
+
+#include <QDeadlineTimer>
+
+#include <csignal>
+
+SimProcess::~SimProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool SimProcess::start(const QStringList &arguments)
+{
+    m_process.setProgram(QStringLiteral(ZQ707_SIM_PATH));
+    m_process.setArguments(arguments);
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start();
+    if (!m_process.waitForStarted(StartTimeoutMs))
+        return false;
+    return waitForOutput("ready ", StartTimeoutMs);
+}
+
+void SimProcess::collect()
+{
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+}
+
+bool SimProcess::waitForOutput(const QString &fragment, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        collect();
+        if (m_output.indexOf(fragment, m_mark) >= 0)
+            return true;
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return false;
+        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    }
+}
+
+void SimProcess::mark()
+{
+    collect();
+    m_mark = m_output.size();
+}
+
+void SimProcess::send(const QString &line)
+{
+    m_process.write((line + '\n').toLocal8Bit());
+    m_process.waitForBytesWritten(5000);
+}
+
+void SimProcess::closeInput()
+{
+    m_process.closeWriteChannel();
+}
+
+bool SimProcess::stop(int signal, int &exitCode, QProcess::ExitStatus &status)
+{
+    ::kill(pid_t(m_process.processId()), signal);
+    if (!m_process.waitForFinished(10000))
+        return false;
+    collect();
+    exitCode = m_process.exitCode();
+    status = m_process.exitStatus();
+    return true;
+}
