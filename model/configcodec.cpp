@@ -1,5 +1,7 @@
 #include "configcodec.h"
 
+#include <algorithm>
+
 #include <QDataStream>
 #include <QIODevice>
 
@@ -63,8 +65,13 @@ QByteArray encodeNameField(const QString &text)
 
 bool passwordValue(const QString &text, quint16 &value)
 {
+    // Plain digits only: QString::toUInt would also take a sign or blanks,
+    // which a dimmer's keypad cannot produce.
+    const bool digits = !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
     bool ok = false;
-    const uint number = text.toUInt(&ok, 10);
+    const uint number = digits ? text.toUInt(&ok, 10) : 0;
     value = ok ? quint16(number) : 0;
     return ok;
 }

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
-#include <algorithm>
 
 namespace {
 
@@ -44,13 +43,6 @@ bool exchange(QTcpSocket *socket, const Request &request, QByteArray &answer)
 }
 
 // Only plain digits make a password: no sign, no blanks.
-bool isDecimal(const QString &text)
-{
-    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-}
-
 bool isDataAnswer(const QByteArray &answer, const Request &request)
 {
     return answer.size() >= Protocol::HeaderSize && quint8(answer.at(0)) == request.command &&
@@ -93,7 +85,7 @@ bool readDataWithSize(QTcpSocket *socket, const Request &request, QByteArray &pa
 bool logIn(QTcpSocket *socket, const QString &password)
 {
     quint16 value = 0;
-    if (!isDecimal(password) || !passwordValue(password, value))
+    if (!passwordValue(password, value))
         return false;
     QByteArray payload(2, '\0');
     payload[0] = char(value & 0xff);

@@ -209,6 +209,8 @@ void TestConfigCodec::password_data()
     QTest::newRow("empty") << "" << false << hex("00 00") << "0";
     QTest::newRow("negative") << "-1" << false << hex("00 00") << "0";
     QTest::newRow("trailing letter") << "12a" << false << hex("00 00") << "0";
+    QTest::newRow("plus sign") << "+12" << false << hex("00 00") << "0";
+    QTest::newRow("blank") << " 12" << false << hex("00 00") << "0";
 }
 
 void TestConfigCodec::password()
