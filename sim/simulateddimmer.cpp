@@ -39,6 +39,15 @@ QString nameFromField(const QByteArray &field)
     return QString::fromLatin1(nul < 0 ? field : field.left(nul));
 }
 
+// A label as it may appear in a one-line log: control characters become '?'.
+QString printable(QString text)
+{
+    for (QChar &c : text)
+        if (!c.isPrint())
+            c = '?';
+    return text;
+}
+
 // An address a dimmer can take: IPv4, neither the null address nor a
 // broadcast or multicast one.
 bool usableAddress(const QHostAddress &address)
@@ -169,7 +178,7 @@ bool SimulatedDimmer::listen(const QHostAddress &address, QString &error)
     log(QString("serving tcp %1 udp %2 \"%3\"%4")
             .arg(m_options.tcpPort)
             .arg(m_options.udpPort)
-            .arg(m_config.name, m_config.passwords ? " protected" : ""));
+            .arg(printable(m_config.name), m_config.passwords ? " protected" : ""));
     return true;
 }
 
@@ -385,7 +394,7 @@ SimulatedDimmer::Outcome SimulatedDimmer::execute(DimmerConnection *connection,
             return Outcome::Refused;
         DimmerConfig next = m_config;
         next.name = nameFromField(in);
-        what += " \"" + next.name + '"';
+        what += " \"" + printable(next.name) + '"';
         accept(next);
         return Outcome::Ack;
     }
