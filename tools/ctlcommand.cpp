@@ -1,0 +1,244 @@
+#include "ctlcommand.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+
+const QString Program = QStringLiteral("zq707ctl");
+
+struct CommandSpec
+{
+    const char *name;
+    CtlCommand::Kind kind;
+    QStringList positionals; // names of the required positional arguments
+    bool password;
+    const char *synopsis;
+    const char *description;
+};
+
+const QList<CommandSpec> &commandSpecs()
+{
+    static const QList<CommandSpec> specs = {
+        {"discover",
+         CtlCommand::Discover,
+         {},
+         false,
+         "discover [--target ADDR]... [--wait-ms MS]",
+         "Asks the dimmers on the network to answer the discovery datagram and prints\n"
+         "one line per answer: <ipv4> TAB <name> TAB <channelCount> TAB <login|open>.\n"
+         "With --target the datagram goes only to those addresses; without it to the\n"
+         "addresses in ZQ707_DISCOVERY_ADDRESSES when set, else to every interface's\n"
+         "broadcast address."},
+        {"download",
+         CtlCommand::Download,
+         {QStringLiteral("ADDR")},
+         true,
+         "download ADDR [--password P] --output FILE.cfg707",
+         "Downloads the configuration of the dimmer at ADDR into a configuration file."},
+        {"upload",
+         CtlCommand::Upload,
+         {QStringLiteral("ADDR"), QStringLiteral("FILE")},
+         true,
+         "upload   ADDR FILE.cfg707 [--password P]",
+         "Sends the configuration in FILE to the dimmer at ADDR. When the file gives the\n"
+         "dimmer another IP address, the dimmer moves there and is reconnected."},
+        {"status",
+         CtlCommand::Status,
+         {QStringLiteral("ADDR")},
+         true,
+         "status   ADDR [--password P] [--json]",
+         "Prints the live state of the dimmer at ADDR; with --json as a JSON document\n"
+         "whose keys are the field names of the status records."},
+        {"label",
+         CtlCommand::Label,
+         {QStringLiteral("ADDR"), QStringLiteral("TEXT")},
+         true,
+         "label    ADDR TEXT [--password P]",
+         "Changes the label of the dimmer at ADDR to TEXT (at most 32 Latin-1 characters)."},
+        {"clear-errors",
+         CtlCommand::ClearErrors,
+         {QStringLiteral("ADDR")},
+         true,
+         "clear-errors ADDR [--password P]",
+         "Clears the error and warning list of the dimmer at ADDR."},
+    };
+    return specs;
+}
+
+const CommandSpec *findSpec(const QString &name)
+{
+    for (const CommandSpec &spec : commandSpecs()) {
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+QString commandHelp(const CommandSpec &spec)
+{
+    QString text = QStringLiteral("Usage: %1 %2\n\n%3\n\nOptions:\n")
+                       .arg(Program, QLatin1String(spec.synopsis), QLatin1String(spec.description));
+    if (spec.kind == CtlCommand::Discover) {
+        text +=
+            QStringLiteral("  --target ADDR   send the discovery datagram to ADDR (repeatable)\n"
+                           "  --wait-ms MS    give up when the search has not finished after MS\n"
+                           "                  milliseconds (default %1)\n")
+                .arg(CtlCommand::DefaultDiscoverWaitMs);
+    }
+    if (spec.password)
+        text +=
+            QStringLiteral("  --password P    log in with password P (the dimmer is protected)\n");
+    if (spec.kind == CtlCommand::Download)
+        text += QStringLiteral("  --output FILE   the configuration file to write\n");
+    if (spec.kind == CtlCommand::Status)
+        text += QStringLiteral("  --json          print the status as JSON\n");
+    text += QStringLiteral("  --verbose       show the diagnostic log on standard error\n"
+                           "  -h, --help      show this help\n\n"
+                           "Exit status: 0 success, 1 device, network or file failure, 2 usage "
+                           "error.\n");
+    return text;
+}
+
+CtlCommand::ParseResult usageError(const QString &reason, const QString &usage, QString &message)
+{
+    message = QStringLiteral("%1: %2\n%3").arg(Program, reason, usage);
+    return CtlCommand::UsageError;
+}
+
+bool parseIpv4(const QString &text, QHostAddress &address)
+{
+    QHostAddress parsed;
+    if (!parsed.setAddress(text) || parsed.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    address = parsed;
+    return true;
+}
+
+} // namespace
+
+QString CtlCommand::usage()
+{
+    QString text = QStringLiteral("Usage: %1 <command> [options]\n\nCommands:\n").arg(Program);
+    for (const CommandSpec &spec : commandSpecs())
+        text += QStringLiteral("  %1 %2\n").arg(Program, QLatin1String(spec.synopsis));
+    text +=
+        QStringLiteral("\nRun '%1 <command> --help' for the details of a command.\n").arg(Program);
+    return text;
+}
+
+CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlCommand &command,
+                                          QString &message)
+{
+    const QString commandName = arguments.value(1);
+    if (commandName == QLatin1String("--help") || commandName == QLatin1String("-h") ||
+        commandName == QLatin1String("help")) {
+        message = usage();
+        return Help;
+    }
+    if (commandName.isEmpty())
+        return usageError(QStringLiteral("no command given"), usage(), message);
+    const CommandSpec *spec = findSpec(commandName);
+    if (!spec)
+        return usageError(QStringLiteral("unknown command '%1'").arg(commandName), usage(),
+                          message);
+
+    const QString shortUsage =
+        QStringLiteral("Usage: %1 %2\nRun '%1 %3 --help' for details.\n")
+            .arg(Program, QLatin1String(spec->synopsis), QLatin1String(spec->name));
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"), QString(),
+                                            QStringLiteral("P"));
+    const QCommandLineOption outputOption(QStringLiteral("output"), QString(),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    const QCommandLineOption targetOption(QStringLiteral("target"), QString(),
+                                          QStringLiteral("ADDR"));
+    const QCommandLineOption waitOption(QStringLiteral("wait-ms"), QString(), QStringLiteral("MS"));
+    parser.addOption(helpOption);
+    parser.addOption(verboseOption);
+    if (spec->password)
+        parser.addOption(passwordOption);
+    if (spec->kind == Download)
+        parser.addOption(outputOption);
+    if (spec->kind == Status)
+        parser.addOption(jsonOption);
+    if (spec->kind == Discover) {
+        parser.addOption(targetOption);
+        parser.addOption(waitOption);
+    }
+
+    QStringList rest = arguments;
+    rest.removeAt(1); // the command name; the parser skips the program name itself
+    if (!parser.parse(rest))
+        return usageError(parser.errorText(), shortUsage, message);
+    if (parser.isSet(helpOption)) {
+        message = commandHelp(*spec);
+        return Help;
+    }
+
+    const QStringList positionals = parser.positionalArguments();
+    if (positionals.size() < spec->positionals.size())
+        return usageError(
+            QStringLiteral("missing %1").arg(spec->positionals.at(positionals.size())), shortUsage,
+            message);
+    if (positionals.size() > spec->positionals.size())
+        return usageError(QStringLiteral("unexpected argument '%1'")
+                              .arg(positionals.at(spec->positionals.size())),
+                          shortUsage, message);
+
+    CtlCommand result;
+    result.kind = spec->kind;
+    result.verbose = parser.isSet(verboseOption);
+    if (!spec->positionals.isEmpty() && !parseIpv4(positionals.at(0), result.address))
+        return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(positionals.at(0)),
+                          shortUsage, message);
+    if (spec->password && parser.isSet(passwordOption)) {
+        result.hasPassword = true;
+        result.password = parser.value(passwordOption);
+    }
+
+    switch (spec->kind) {
+    case Discover: {
+        const QStringList targets = parser.values(targetOption);
+        for (const QString &target : targets) {
+            QHostAddress address;
+            if (!parseIpv4(target, address))
+                return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(target),
+                                  shortUsage, message);
+            result.targets.append(address);
+        }
+        if (parser.isSet(waitOption)) {
+            bool ok = false;
+            result.waitMs = parser.value(waitOption).toInt(&ok);
+            if (!ok || result.waitMs <= 0)
+                return usageError(QStringLiteral("--wait-ms needs a positive number of "
+                                                 "milliseconds"),
+                                  shortUsage, message);
+        }
+        break;
+    }
+    case Download:
+        result.file = parser.value(outputOption);
+        if (result.file.isEmpty())
+            return usageError(QStringLiteral("missing --output FILE"), shortUsage, message);
+        break;
+    case Upload:
+        result.file = positionals.at(1);
+        break;
+    case Status:
+        result.json = parser.isSet(jsonOption);
+        break;
+    case Label:
+        result.text = positionals.at(1);
+        break;
+    case ClearErrors:
+        break;
+    }
+    command = result;
+    return Run;
+}

@@ -1,0 +1,327 @@
+#include "ctlsession.h"
+
+#include "connectionmanager.h"
+#include "statusjson.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// What the manager's log said about the last clear-errors command.
+enum ClearOutcome { ClearUnknown, ClearSent, ClearNotSent };
+std::atomic<int> s_clearOutcome{ClearUnknown};
+
+void writeTo(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString dotted(const QHostAddress &address)
+{
+    return QHostAddress(address.toIPv4Address()).toString();
+}
+
+QString socketErrorName(QAbstractSocket::SocketError error)
+{
+    const QMetaEnum meta = QMetaEnum::fromType<QAbstractSocket::SocketError>();
+    const char *key = meta.valueToKey(error);
+    return key ? QString::fromLatin1(key) : QString::number(int(error));
+}
+
+} // namespace
+
+CtlSession::CtlSession(ConnectionManager *manager, const CtlCommand &command, QObject *parent)
+    : QObject(parent), m_manager(manager), m_command(command)
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &CtlSession::onTimeout);
+
+    connect(this, &CtlSession::searchDevs, manager, &ConnectionManager::searchDevices);
+    connect(this, &CtlSession::connectTo, manager, &ConnectionManager::connectTo);
+    connect(this, &CtlSession::downloadConfig, manager, &ConnectionManager::downloadConfig);
+    connect(this, &CtlSession::sendDimmerConfig, manager, &ConnectionManager::sendConfig);
+    connect(this, &CtlSession::changeDescription, manager, &ConnectionManager::changeDescription);
+    connect(this, &CtlSession::clearErrorsInfo, manager, &ConnectionManager::clearErrors);
+
+    connect(manager, &ConnectionManager::devicesFound, this, &CtlSession::onDevicesFound);
+    connect(manager, &ConnectionManager::errorOccured, this, &CtlSession::onErrorOccured);
+    connect(manager, &ConnectionManager::createInfoWidgets, this, &CtlSession::onCreateInfoWidgets);
+    connect(manager, &ConnectionManager::appendConfig, this, &CtlSession::onAppendConfig);
+    connect(manager, &ConnectionManager::deviceStatus, this, &CtlSession::onDeviceStatus);
+    connect(manager, &ConnectionManager::connectionError, this, &CtlSession::onConnectionError);
+    connect(manager, &ConnectionManager::removeConnection, this, &CtlSession::onRemoveConnection);
+}
+
+void CtlSession::noteLogMessage(const QString &message)
+{
+    const QString word = message.trimmed();
+    if (word == QLatin1String("send"))
+        s_clearOutcome = ClearSent;
+    else if (word == QLatin1String("not send"))
+        s_clearOutcome = ClearNotSent;
+}
+
+void CtlSession::start()
+{
+    if (m_command.kind == CtlCommand::Discover) {
+        m_stage = Searching;
+        m_deadline.start(m_command.waitMs);
+        emit searchDevs();
+        return;
+    }
+    if (m_command.kind == CtlCommand::Upload && !loadUploadFile())
+        return;
+
+    DeviceInfo device;
+    device.name = dotted(m_command.address);
+    device.address = m_command.address;
+    device.loginRequired = m_command.hasPassword;
+    m_stage = Connecting;
+    m_deadline.start(CommandTimeoutMs);
+    emit connectTo({qMakePair(device, m_command.password)}, false);
+    afterManager(&CtlSession::connected);
+}
+
+void CtlSession::afterManager(void (CtlSession::*next)())
+{
+    ConnectionManager *manager = m_manager;
+    QMetaObject::invokeMethod(
+        manager,
+        [this, manager, next] {
+            QMetaObject::invokeMethod(
+                manager,
+                [this, next] {
+                    QMetaObject::invokeMethod(
+                        this, [this, next] { (this->*next)(); }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void CtlSession::connected()
+{
+    if (m_stage != Connecting)
+        return;
+    if (!m_errors.isEmpty())
+        return fail(m_errors.join(QLatin1Char('\n')));
+    if (!m_refused.isEmpty())
+        return fail(
+            QStringLiteral("Log-in to %1 refused: wrong password.").arg(dotted(m_command.address)));
+    if (m_connected.isEmpty())
+        return fail(QStringLiteral("Can not connect to %1.").arg(dotted(m_command.address)));
+
+    m_stage = Working;
+    const QHostAddress addr = m_command.address;
+    switch (m_command.kind) {
+    case CtlCommand::Download:
+        emit downloadConfig(addr);
+        afterManager(&CtlSession::commandDone);
+        break;
+    case CtlCommand::Upload:
+        emit sendDimmerConfig(addr, m_uploadConfig);
+        afterManager(&CtlSession::commandDone);
+        break;
+    case CtlCommand::Status:
+        // The manager polls half a second after connecting and then every
+        // three seconds; a poll that fails says nothing, so wait for two.
+        m_deadline.start(StatusWaitMs);
+        break;
+    case CtlCommand::Label:
+        emit changeDescription(addr, m_command.text);
+        afterManager(&CtlSession::commandDone);
+        break;
+    case CtlCommand::ClearErrors:
+        s_clearOutcome = ClearUnknown;
+        emit clearErrorsInfo(addr);
+        afterManager(&CtlSession::commandDone);
+        break;
+    case CtlCommand::Discover:
+        break;
+    }
+}
+
+void CtlSession::commandDone()
+{
+    if (m_stage != Working)
+        return;
+    if (!m_errors.isEmpty())
+        return fail(m_errors.join(QLatin1Char('\n')));
+
+    switch (m_command.kind) {
+    case CtlCommand::Download:
+        if (m_configs.isEmpty())
+            return fail(QStringLiteral("No configuration from %1.").arg(dotted(m_command.address)));
+        if (saveDownloadedFile())
+            succeed();
+        return;
+    case CtlCommand::Upload:
+        if (m_uploadConfig.ip.toIPv4Address() != m_command.address.toIPv4Address()) {
+            const QString moved = dotted(m_uploadConfig.ip);
+            if (m_removed.contains(m_uploadConfig.ip))
+                writeTo(stderr, QStringLiteral("The dimmer takes the address %1; it could not be "
+                                               "reconnected there.\n")
+                                    .arg(moved));
+            else
+                writeTo(stderr, QStringLiteral("The dimmer now answers at %1.\n").arg(moved));
+        }
+        return succeed();
+    case CtlCommand::Label:
+        return succeed();
+    case CtlCommand::ClearErrors:
+        switch (s_clearOutcome.load()) {
+        case ClearSent:
+            return succeed();
+        case ClearNotSent:
+            return fail(QStringLiteral("The dimmer at %1 did not clear its errors.")
+                            .arg(dotted(m_command.address)));
+        default:
+            return fail(QStringLiteral("No word from the dimmer at %1 about clearing its errors.")
+                            .arg(dotted(m_command.address)));
+        }
+    case CtlCommand::Status:
+    case CtlCommand::Discover:
+        return;
+    }
+}
+
+void CtlSession::onDevicesFound(QList<DeviceInfo> _devs, bool wrongPasswords)
+{
+    if (wrongPasswords) {
+        m_refused.append(_devs);
+        return;
+    }
+    if (m_stage != Searching)
+        return;
+    QString lines;
+    for (const DeviceInfo &device : qAsConst(_devs)) {
+        lines += QStringLiteral("%1\t%2\t%3\t%4\n")
+                     .arg(dotted(device.address), device.name)
+                     .arg(device.channelCount)
+                     .arg(device.loginRequired ? QStringLiteral("login") : QStringLiteral("open"));
+    }
+    writeTo(stdout, lines);
+    succeed();
+}
+
+void CtlSession::onErrorOccured(QString error)
+{
+    m_errors.append(error);
+}
+
+void CtlSession::onCreateInfoWidgets(QList<DeviceInfo> devs)
+{
+    m_connected.append(devs);
+}
+
+void CtlSession::onAppendConfig(DimmerConfig config)
+{
+    m_configs.append(config);
+}
+
+void CtlSession::onDeviceStatus(QHostAddress addr, StatusInfo info)
+{
+    if (m_command.kind != CtlCommand::Status || m_stage == Done || !isOurDevice(addr))
+        return;
+    if (m_command.json)
+        writeTo(stdout, QString::fromUtf8(QJsonDocument(statusInfoToJson(info)).toJson()));
+    else
+        writeTo(stdout, statusInfoToText(info));
+    succeed();
+}
+
+void CtlSession::onConnectionError(QHostAddress addr, QAbstractSocket::SocketError error)
+{
+    if (isOurDevice(addr))
+        m_socketErrors.append(error);
+}
+
+void CtlSession::onRemoveConnection(QHostAddress addr)
+{
+    m_removed.append(addr);
+}
+
+void CtlSession::onTimeout()
+{
+    switch (m_stage) {
+    case Searching:
+        return fail(
+            QStringLiteral("The device search did not finish within %1 ms.").arg(m_command.waitMs));
+    case Working:
+        if (m_command.kind == CtlCommand::Status) {
+            QString message = QStringLiteral("No status from %1").arg(dotted(m_command.address));
+            if (!m_socketErrors.isEmpty())
+                message += QStringLiteral(" (%1)").arg(socketErrorName(m_socketErrors.last()));
+            else if (!m_command.hasPassword)
+                message += QStringLiteral(" (is it protected? then give --password)");
+            return fail(message + QLatin1Char('.'));
+        }
+        return fail(QStringLiteral("No answer from the connection manager in time."));
+    default:
+        return fail(QStringLiteral("No answer from the connection manager in time."));
+    }
+}
+
+bool CtlSession::isOurDevice(const QHostAddress &addr) const
+{
+    return addr.toIPv4Address() == m_command.address.toIPv4Address();
+}
+
+bool CtlSession::loadUploadFile()
+{
+    QFile file(m_command.file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("Can not read %1: %2").arg(m_command.file, file.errorString()));
+        return false;
+    }
+    DimmerConfig config;
+    QString error;
+    if (!config.fromJson(file.readAll(), error)) {
+        fail(error);
+        return false;
+    }
+    m_uploadConfig = config;
+    return true;
+}
+
+bool CtlSession::saveDownloadedFile()
+{
+    QSaveFile file(m_command.file);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail(QStringLiteral("Can not write %1: %2").arg(m_command.file, file.errorString()));
+        return false;
+    }
+    file.write(m_configs.constFirst().toJson());
+    if (!file.commit()) {
+        fail(QStringLiteral("Can not write %1: %2").arg(m_command.file, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void CtlSession::fail(const QString &message)
+{
+    if (m_stage == Done)
+        return;
+    m_stage = Done;
+    m_deadline.stop();
+    writeTo(stderr, message.endsWith(QLatin1Char('\n')) ? message : message + QLatin1Char('\n'));
+    emit finished(1);
+}
+
+void CtlSession::succeed()
+{
+    if (m_stage == Done)
+        return;
+    m_stage = Done;
+    m_deadline.stop();
+    emit finished(0);
+}

@@ -1,0 +1,78 @@
+// zq707ctl: the dimmers from scripts. The same ConnectionManager as the
+// desktop tool does the work on a worker thread; this program only asks and
+// reports.
+
+#include "connectionmanager.h"
+#include "ctlcommand.h"
+#include "ctlsession.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QtMessageHandler s_defaultHandler = nullptr;
+bool s_verbose = false;
+
+// The manager's diagnostic words stay out of a script's way unless asked for.
+void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    CtlSession::noteLogMessage(message);
+    if (s_verbose || type == QtCriticalMsg || type == QtFatalMsg)
+        s_defaultHandler(type, context, message);
+}
+
+void print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zq707ctl"));
+
+    CtlCommand command;
+    QString message;
+    switch (CtlCommand::parse(QCoreApplication::arguments(), command, message)) {
+    case CtlCommand::Help:
+        print(stdout, message);
+        return 0;
+    case CtlCommand::UsageError:
+        print(stderr, message);
+        return 2;
+    case CtlCommand::Run:
+        break;
+    }
+
+    s_verbose = command.verbose;
+    s_defaultHandler = qInstallMessageHandler(messageHandler);
+
+    QThread worker;
+    ConnectionManager *manager = ConnectionManager::instance();
+    if (!command.targets.isEmpty())
+        manager->setDiscoveryTargets(command.targets);
+    manager->moveToThread(&worker);
+    QObject::connect(&worker, &QThread::finished, manager, &QObject::deleteLater);
+    worker.start();
+
+    int exitCode = 1;
+    CtlSession session(manager, command);
+    QObject::connect(&session, &CtlSession::finished, &app, [&exitCode](int code) {
+        exitCode = code;
+        QCoreApplication::exit(code);
+    });
+    QTimer::singleShot(0, &session, &CtlSession::start);
+    app.exec();
+
+    worker.quit();
+    worker.wait();
+    return exitCode;
+}
