@@ -1,0 +1,956 @@
+// The connection manager on a worker thread, against real zq707-sim processes
+// on loopback. Addresses: 127.0.40.0/24 .. 127.0.49.0/24.
+
+#include "connectionmanager.h"
+#include "simprocess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int SignalTimeoutMs = 15000;
+
+// Lists compared as text, so that a failure shows both in full.
+#define COMPARE_LISTS(actual, expected)                                                            \
+    QCOMPARE(QStringList(actual).join(QStringLiteral("\n    ")),                                   \
+             QStringList(expected).join(QStringLiteral("\n    ")))
+
+// Every message of the diagnostic log, from any thread.
+QMutex s_logMutex;
+QStringList s_log;
+QtMessageHandler s_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&s_logMutex);
+        s_log.append(message);
+    }
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+int logMark()
+{
+    QMutexLocker lock(&s_logMutex);
+    return s_log.size();
+}
+
+// Messages since `mark` that contain every one of `parts`.
+int countLog(int mark, const QStringList &parts)
+{
+    QMutexLocker lock(&s_logMutex);
+    int count = 0;
+    for (int i = mark; i < s_log.size(); ++i) {
+        bool all = true;
+        for (const QString &part : parts)
+            all = all && s_log.at(i).contains(part);
+        count += all ? 1 : 0;
+    }
+    return count;
+}
+
+int countLogExactly(int mark, const QString &message)
+{
+    QMutexLocker lock(&s_logMutex);
+    int count = 0;
+    for (int i = mark; i < s_log.size(); ++i)
+        count += s_log.at(i).trimmed() == message ? 1 : 0;
+    return count;
+}
+
+QHostAddress ip(const char *text)
+{
+    return QHostAddress(QString::fromLatin1(text));
+}
+
+DeviceInfo device(const QHostAddress &address, bool loginRequired = false,
+                  const QString &name = QString())
+{
+    DeviceInfo info;
+    info.name = name.isEmpty() ? address.toString() : name;
+    info.address = address;
+    info.loginRequired = loginRequired;
+    return info;
+}
+
+QString addressList(const QList<DeviceInfo> &devices)
+{
+    QStringList addresses;
+    for (const DeviceInfo &d : devices)
+        addresses.append(d.address.toString());
+    return addresses.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// One manager on a worker thread of its own, as the application runs it. Its
+// signals are relayed to this (test) thread through queued connections and
+// also written, with the worker's time, into an event list.
+class ManagerRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Event
+    {
+        QString name;
+        QString detail;
+        qint64 ms;
+        QVariant value;
+    };
+
+    ManagerRun()
+    {
+        manager = new ConnectionManager;
+        manager->moveToThread(&thread);
+        connect(&thread, &QThread::finished, manager, &QObject::deleteLater);
+        m_clock.start();
+
+        // Direct: runs on the worker thread at the moment of emission, before
+        // the relays below pass the signal on, so the list is complete when
+        // a relayed signal arrives.
+        connect(manager, &ConnectionManager::showWait, [this](QString text, int timeout) {
+            record("showWait", QStringLiteral("%1|%2").arg(text).arg(timeout));
+        });
+        connect(manager, &ConnectionManager::hideWait, [this] { record("hideWait", QString()); });
+        connect(
+            manager, &ConnectionManager::devicesFound, [this](QList<DeviceInfo> devs, bool wrong) {
+                record("devicesFound",
+                       QStringLiteral("%1|%2").arg(wrong ? "wrong" : "found", addressList(devs)));
+            });
+        connect(manager, &ConnectionManager::errorOccured,
+                [this](QString error) { record("errorOccured", error); });
+        connect(manager, &ConnectionManager::createInfoWidgets,
+                [this](QList<DeviceInfo> devs) { record("createInfoWidgets", addressList(devs)); });
+        connect(manager, &ConnectionManager::appendConfig,
+                [this](DimmerConfig config) { record("appendConfig", config.ip.toString()); });
+        connect(manager, &ConnectionManager::deviceStatus,
+                [this](QHostAddress addr, StatusInfo info) {
+                    record("deviceStatus", addr.toString(), QVariant::fromValue(info));
+                });
+        connect(manager, &ConnectionManager::connectionError,
+                [this](QHostAddress addr, QAbstractSocket::SocketError error) {
+                    record("connectionError",
+                           QStringLiteral("%1|%2").arg(addr.toString()).arg(error));
+                });
+        connect(manager, &ConnectionManager::removeConnection,
+                [this](QHostAddress addr) { record("removeConnection", addr.toString()); });
+
+        connect(manager, &ConnectionManager::showWait, this, &ManagerRun::showWait);
+        connect(manager, &ConnectionManager::hideWait, this, &ManagerRun::hideWait);
+        connect(manager, &ConnectionManager::devicesFound, this, &ManagerRun::devicesFound);
+        connect(manager, &ConnectionManager::errorOccured, this, &ManagerRun::errorOccured);
+        connect(manager, &ConnectionManager::createInfoWidgets, this,
+                &ManagerRun::createInfoWidgets);
+        connect(manager, &ConnectionManager::appendConfig, this, &ManagerRun::appendConfig);
+        connect(manager, &ConnectionManager::deviceStatus, this, &ManagerRun::deviceStatus);
+        connect(manager, &ConnectionManager::reconnect, this, &ManagerRun::reconnect);
+        connect(manager, &ConnectionManager::connectionError, this, &ManagerRun::connectionError);
+        connect(manager, &ConnectionManager::removeConnection, this, &ManagerRun::removeConnection);
+
+        thread.start();
+    }
+
+    ~ManagerRun() override
+    {
+        thread.quit();
+        thread.wait();
+    }
+
+    // Runs `f(manager)` on the worker thread, queued like a signal of the window.
+    template <typename F>
+    void call(F f)
+    {
+        ConnectionManager *m = manager;
+        QMetaObject::invokeMethod(
+            m, [m, f] { f(m); }, Qt::QueuedConnection);
+    }
+
+    // Runs `f(manager)` on the worker thread and waits for it.
+    template <typename F>
+    void sync(F f)
+    {
+        ConnectionManager *m = manager;
+        QMetaObject::invokeMethod(
+            m, [m, f] { f(m); }, Qt::BlockingQueuedConnection);
+    }
+
+    QList<Event> events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_events;
+    }
+
+    // "name" or "name:detail" of the events, leaving out the given names.
+    QStringList sequence(const QStringList &without = {}, bool details = true) const
+    {
+        QStringList result;
+        for (const Event &e : events()) {
+            if (without.contains(e.name))
+                continue;
+            result.append(details && !e.detail.isEmpty() ? e.name + QLatin1Char(':') + e.detail
+                                                         : e.name);
+        }
+        return result;
+    }
+
+    QList<Event> eventsNamed(const QString &name, const QString &detailPrefix = QString()) const
+    {
+        QList<Event> result;
+        for (const Event &e : events()) {
+            if (e.name == name && e.detail.startsWith(detailPrefix))
+                result.append(e);
+        }
+        return result;
+    }
+
+    qint64 now() const { return m_clock.elapsed(); }
+
+    QThread thread;
+    ConnectionManager *manager = nullptr;
+
+signals:
+    void showWait(QString _text, int _mstimeout);
+    void hideWait();
+    void devicesFound(QList<DeviceInfo> _devs, bool wrongPasswords);
+    void errorOccured(QString error);
+    void createInfoWidgets(QList<DeviceInfo> devs);
+    void appendConfig(DimmerConfig config);
+    void deviceStatus(QHostAddress addr, StatusInfo info);
+    void reconnect(QTcpSocket *sock, QHostAddress addr);
+    void connectionError(QHostAddress addr, QAbstractSocket::SocketError error);
+    void removeConnection(QHostAddress addr);
+
+private:
+    void record(const char *name, const QString &detail, const QVariant &value = QVariant())
+    {
+        QMutexLocker lock(&m_mutex);
+        m_events.append({QString::fromLatin1(name), detail, m_clock.elapsed(), value});
+    }
+
+    mutable QMutex m_mutex;
+    QList<Event> m_events;
+    QElapsedTimer m_clock;
+};
+
+class TestConnectionManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void instanceIsCreatedOnce();
+    void reconnectDelays_data();
+    void reconnectDelays();
+    void discoveryAddresses_data();
+    void discoveryAddresses();
+
+    void connectToAbsentDevice();
+    void twoDevicesOneRefusesPassword_data();
+    void twoDevicesOneRefusesPassword();
+    void automaticDownloadInConnectionOrder();
+    void failingCurveReadRetriesAndAborts_data();
+    void failingCurveReadRetriesAndAborts();
+    void downloadConfigFailure();
+    void sendConfigSameAddress();
+    void sendConfigNewAddress();
+    void clearErrors_data();
+    void clearErrors();
+    void changeDescription();
+    void lostConnectionComesBack_data();
+    void lostConnectionComesBack();
+    void timeoutGivesOnlyConnectionError();
+    void removeLastDevice_data();
+    void removeLastDevice();
+    void searchWithDiscoveryAddresses();
+
+private:
+    // Connects `run` to the devices and waits until the connect call is over.
+    bool connectAndWait(ManagerRun &run, const QList<DevicePassword> &devices, bool configs);
+    // Downloads from `addr` and waits until the call is over.
+    bool downloadAndWait(ManagerRun &run, const QHostAddress &addr);
+    // Waits for a status of `addr` that arrives from now on.
+    bool waitForStatus(ManagerRun &run, const QHostAddress &addr, int timeoutMs,
+                       StatusInfo *status = nullptr);
+};
+
+void TestConnectionManager::initTestCase()
+{
+    s_previousHandler = qInstallMessageHandler(captureMessage);
+    registerConfigMetaTypes();
+    // Registers the manager's types before any spy looks them up by name.
+    delete new ConnectionManager;
+}
+
+void TestConnectionManager::cleanupTestCase()
+{
+    qInstallMessageHandler(s_previousHandler);
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+bool TestConnectionManager::connectAndWait(ManagerRun &run, const QList<DevicePassword> &devices,
+                                           bool configs)
+{
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    run.call([devices, configs](ConnectionManager *m) { m->connectTo(devices, configs); });
+    return hide.wait(SignalTimeoutMs);
+}
+
+bool TestConnectionManager::downloadAndWait(ManagerRun &run, const QHostAddress &addr)
+{
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    run.call([addr](ConnectionManager *m) { m->downloadConfig(addr); });
+    return hide.wait(30000);
+}
+
+bool TestConnectionManager::waitForStatus(ManagerRun &run, const QHostAddress &addr, int timeoutMs,
+                                          StatusInfo *status)
+{
+    // Only a poll made from now on counts, not one still on its way here.
+    const qint64 since = run.now();
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        for (const auto &e : run.eventsNamed("deviceStatus", addr.toString())) {
+            if (e.ms >= since && e.detail == addr.toString()) {
+                if (status)
+                    *status = e.value.value<StatusInfo>();
+                return true;
+            }
+        }
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void TestConnectionManager::instanceIsCreatedOnce()
+{
+    QObject owner;
+    ConnectionManager *first = ConnectionManager::instance(&owner);
+    QVERIFY(first);
+    QCOMPARE(first->parent(), &owner);
+    QObject other;
+    QCOMPARE(ConnectionManager::instance(&other), first);
+    QCOMPARE(first->parent(), &owner);
+    delete first;
+    // A manager made directly is not the process-wide one.
+    ConnectionManager own;
+    ConnectionManager *second = ConnectionManager::instance();
+    QVERIFY(second != &own);
+    QCOMPARE(second->parent(), nullptr);
+    delete second;
+}
+
+void TestConnectionManager::reconnectDelays_data()
+{
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("first, at once") << 0 << 0;
+    QTest::newRow("second") << 1 << 250;
+    QTest::newRow("third") << 2 << 500;
+    QTest::newRow("fourth") << 3 << 1000;
+    QTest::newRow("fifth") << 4 << 2000;
+    QTest::newRow("sixth, at the cap") << 5 << 4000;
+    QTest::newRow("later") << 6 << 4000;
+    QTest::newRow("much later") << 1000 << 4000;
+}
+
+void TestConnectionManager::reconnectDelays()
+{
+    QFETCH(int, attempt);
+    QFETCH(int, delay);
+    QCOMPARE(ConnectionManager::reconnectDelayMs(attempt), delay);
+}
+
+void TestConnectionManager::discoveryAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::newRow("one") << "127.0.49.1" << QStringList{"127.0.49.1"};
+    QTest::newRow("two with blanks")
+        << " 127.0.49.1 , 127.0.49.2 " << QStringList{"127.0.49.1", "127.0.49.2"};
+    QTest::newRow("not addresses left out")
+        << "127.0.49.1,dimmer,::1,,300.1.1.1" << QStringList{"127.0.49.1"};
+    QTest::newRow("nothing usable") << "nothing" << QStringList{};
+}
+
+void TestConnectionManager::discoveryAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, addresses);
+    QStringList parsed;
+    for (const QHostAddress &a : ConnectionManager::parseDiscoveryAddresses(text))
+        parsed.append(a.toString());
+    QCOMPARE(parsed, addresses);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestConnectionManager::connectToAbsentDevice()
+{
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(ip("127.0.40.99"), false, "Ghost"), QString())},
+                           false));
+    COMPARE_LISTS(
+        run.sequence(),
+        QStringList({"showWait:Connecting. Please wait.|0",
+                     "errorOccured:Can not connect to 127.0.40.99 (Ghost). Device occupied.",
+                     "hideWait"}));
+}
+
+void TestConnectionManager::twoDevicesOneRefusesPassword_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("badPassword");
+    QTest::newRow("wrong number") << "127.0.40.1"
+                                  << "9999";
+    QTest::newRow("letters") << "127.0.40.11"
+                             << "abc";
+    QTest::newRow("empty") << "127.0.40.21"
+                           << "";
+}
+
+void TestConnectionManager::twoDevicesOneRefusesPassword()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, badPassword);
+    const QHostAddress good(base);
+    const QHostAddress bad(good.toIPv4Address() + 1);
+
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", base, "--count", "2", "--password", "1234"}),
+             qPrintable(sim.log()));
+
+    ManagerRun run;
+    QVERIFY(connectAndWait(run,
+                           {qMakePair(device(good, true), QStringLiteral("1234")),
+                            qMakePair(device(bad, true), badPassword)},
+                           false));
+    COMPARE_LISTS(
+        run.sequence({"deviceStatus", "connectionError"}),
+        QStringList({"showWait:Connecting. Please wait.|0", "devicesFound:wrong|" + bad.toString(),
+                     "createInfoWidgets:" + good.toString(), "hideWait"}));
+
+    // Only the device that took its password is polled.
+    StatusInfo status;
+    QVERIFY(waitForStatus(run, good, SignalTimeoutMs, &status));
+    QCOMPARE(status.name, QStringLiteral("ZQ707 sim 1"));
+    QCOMPARE(status.channels.size(), 24);
+    QVERIFY(run.eventsNamed("deviceStatus", bad.toString()).isEmpty());
+}
+
+void TestConnectionManager::automaticDownloadInConnectionOrder()
+{
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    const QHostAddress first("127.0.41.1");
+    const QHostAddress second("127.0.41.2");
+
+    // Each dimmer starts with a configuration of its own, so that the
+    // downloads can be compared field by field.
+    QList<DimmerConfig> seeds;
+    for (const QHostAddress &address : {first, second}) {
+        DimmerConfig config;
+        const int n = seeds.size() + 1;
+        config.name = QStringLiteral("Seeded %1").arg(n);
+        config.ip = address;
+        config.address = address;
+        config.nosignalscene = quint8(10 + n);
+        SceneConfig scene;
+        for (int c = 0; c < SceneConfig::LevelCount; ++c)
+            scene.channels[c] = quint8(c * 10 + n);
+        config.setScene(40 + n, scene);
+        config.programscenes = {quint8(n), 5, 41};
+        config.curves[3].values[100] = quint16(500 + n);
+        config.channels[7].maxcurrent = quint8(n);
+        QSaveFile file(QDir(state.path()).filePath(address.toString() + ".cfg707"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config.toJson());
+        QVERIFY(file.commit());
+        seeds.append(config);
+    }
+
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", first.toString(), "--count", "2", "--state", state.path()}),
+             qPrintable(sim.log()));
+
+    ManagerRun run;
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    const qint64 start = run.now();
+    // Connected in reverse address order: the downloads follow the connections.
+    QVERIFY(connectAndWait(
+        run, {qMakePair(device(second), QString()), qMakePair(device(first), QString())}, true));
+    QTRY_COMPARE_WITH_TIMEOUT(configs.size(), 2, 30000);
+    QCOMPARE(configs.at(0).at(0).value<DimmerConfig>(), seeds.at(1));
+    QCOMPARE(configs.at(1).at(0).value<DimmerConfig>(), seeds.at(0));
+
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
+                             SignalTimeoutMs);
+    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}),
+                  QStringList({"showWait:Connecting. Please wait.|0",
+                               "createInfoWidgets:127.0.41.2,127.0.41.1", "hideWait",
+                               "showWait:Downloading configurations. Please wait|0",
+                               "appendConfig:127.0.41.2", "appendConfig:127.0.41.1", "hideWait"}));
+    // The download waits 1.5 s after the connection.
+    const auto downloading = run.eventsNamed("showWait", "Downloading");
+    QCOMPARE(downloading.size(), 1);
+    QVERIFY2(downloading.first().ms - start >= 1400,
+             qPrintable(QString::number(downloading.first().ms - start)));
+}
+
+void TestConnectionManager::failingCurveReadRetriesAndAborts_data()
+{
+    QTest::addColumn<QString>("faulty");
+    QTest::addColumn<QString>("healthy");
+    QTest::addColumn<bool>("faultyFirst");
+    QTest::newRow("faulty device first") << "127.0.42.1"
+                                         << "127.0.42.2" << true;
+    QTest::newRow("faulty device second") << "127.0.42.11"
+                                          << "127.0.42.12" << false;
+}
+
+void TestConnectionManager::failingCurveReadRetriesAndAborts()
+{
+    QFETCH(QString, faulty);
+    QFETCH(QString, healthy);
+    QFETCH(bool, faultyFirst);
+
+    // Every curve request of this dimmer is refused.
+    SimProcess broken;
+    QVERIFY2(broken.start({"--address", faulty, "--refuse-all", "--fault-commands", "7"}),
+             qPrintable(broken.log()));
+    SimProcess sound;
+    QVERIFY2(sound.start({"--address", healthy}), qPrintable(sound.log()));
+
+    ManagerRun run;
+    const int mark = logMark();
+    QList<DevicePassword> devices = {qMakePair(device(QHostAddress(faulty)), QString()),
+                                     qMakePair(device(QHostAddress(healthy)), QString())};
+    if (!faultyFirst)
+        std::swap(devices[0], devices[1]);
+    QSignalSpy errors(&run, &ManagerRun::errorOccured);
+    QVERIFY(connectAndWait(run, devices, true));
+    QVERIFY(errors.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
+                             SignalTimeoutMs);
+
+    const QString abort =
+        QStringLiteral("errorOccured:Error while downloading configuration from device. Abort");
+    QStringList expected = {"showWait:Downloading configurations. Please wait|0"};
+    if (!faultyFirst)
+        expected << "appendConfig:" + healthy;
+    expected << abort << "hideWait";
+    QStringList seen = run.sequence({"deviceStatus", "connectionError"});
+    COMPARE_LISTS(seen.mid(3), expected);
+
+    // One failed attempt and its retry; the device after the faulty one is never asked.
+    QCOMPARE(countLog(mark, {"no get curves"}), 2);
+    QCOMPARE(countLog(mark, {"get config"}) - countLog(mark, {"no get config"}),
+             faultyFirst ? 2 : 3);
+}
+
+void TestConnectionManager::downloadConfigFailure()
+{
+    SimProcess broken;
+    QVERIFY2(broken.start({"--address", "127.0.42.21", "--refuse-all", "--fault-commands", "5"}),
+             qPrintable(broken.log()));
+    ManagerRun run;
+    const QHostAddress addr("127.0.42.21");
+    const int mark = logMark();
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+    QSignalSpy errors(&run, &ManagerRun::errorOccured);
+    run.call([addr](ConnectionManager *m) { m->downloadConfig(addr); });
+    QVERIFY(errors.wait(SignalTimeoutMs));
+    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}).mid(3),
+                  QStringList({"showWait:Downloading configuration. Please wait|0", "hideWait",
+                               "errorOccured:Error while downloading configuration"}));
+    QCOMPARE(countLog(mark, {"no get scene"}), 1);
+}
+
+void TestConnectionManager::sendConfigSameAddress()
+{
+    SimProcess sim;
+    const QHostAddress addr("127.0.43.1");
+    QVERIFY2(sim.start({"--address", addr.toString()}), qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(downloadAndWait(run, addr));
+    QCOMPARE(configs.size(), 1);
+    DimmerConfig config = configs.takeFirst().at(0).value<DimmerConfig>();
+    QCOMPARE(config.ip, addr);
+
+    config.name = QStringLiteral("Sent back");
+    SceneConfig scene;
+    for (int c = 0; c < SceneConfig::LevelCount; ++c)
+        scene.channels[c] = quint8(255 - c);
+    config.setScene(100, scene);
+    config.programscenes = {100, 3};
+    config.curves[9].values[255] = 777;
+    config.channels[23].dmxlimit = 200;
+
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    const int before = run.events().size();
+    run.call([addr, config](ConnectionManager *m) { m->sendConfig(addr, config); });
+    QVERIFY(hide.wait(SignalTimeoutMs));
+    QVERIFY(downloadAndWait(run, addr));
+    QCOMPARE(configs.size(), 1);
+    QCOMPARE(configs.takeFirst().at(0).value<DimmerConfig>(), config);
+
+    QStringList sent;
+    for (const auto &e : run.events().mid(before)) {
+        if (e.name != "deviceStatus" && e.name != "connectionError")
+            sent.append(e.name + ":" + e.detail);
+    }
+    COMPARE_LISTS(
+        sent.mid(0, 2),
+        QStringList({"showWait:Sending configuration to 127.0.43.1 [Sent back]. Please wait|0",
+                     "hideWait:"}));
+    QVERIFY(run.eventsNamed("removeConnection").isEmpty());
+    QVERIFY(run.eventsNamed("errorOccured").isEmpty());
+}
+
+void TestConnectionManager::sendConfigNewAddress()
+{
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    const QHostAddress oldAddr("127.0.44.1");
+    const QHostAddress newAddr("127.0.44.9");
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", oldAddr.toString(), "--password", "1234", "--restart-delay-ms",
+                        "300", "--state", state.path()}),
+             qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(oldAddr, true), QStringLiteral("1234"))}, false));
+
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(downloadAndWait(run, oldAddr));
+    QCOMPARE(configs.size(), 1);
+    DimmerConfig config = configs.takeFirst().at(0).value<DimmerConfig>();
+    QVERIFY(config.passwords);
+    config.name = QStringLiteral("Moved");
+    config.ip = newAddr;
+    // The dimmer is reconnected with the password the record gives it.
+    config.admin = QStringLiteral("4321");
+
+    const int mark = logMark();
+    const int before = run.events().size();
+    run.call([oldAddr, config](ConnectionManager *m) { m->sendConfig(oldAddr, config); });
+    QVERIFY(waitForStatus(run, newAddr, 30000));
+
+    QStringList seen;
+    QList<ManagerRun::Event> events = run.events().mid(before);
+    for (const auto &e : events) {
+        if (e.name != "deviceStatus" && e.name != "connectionError")
+            seen.append(e.name + ":" + e.detail);
+    }
+    COMPARE_LISTS(
+        seen,
+        QStringList({"showWait:Sending configuration to 127.0.44.1 [Moved]. Please wait|0",
+                     "hideWait:", "removeConnection:127.0.44.1", "createInfoWidgets:127.0.44.9",
+                     "showWait:Reconnecting...|0", "hideWait:"}));
+    qint64 created = 0;
+    qint64 reconnecting = 0;
+    for (const auto &e : events) {
+        if (e.name == "createInfoWidgets")
+            created = e.ms;
+        if (e.detail.startsWith("Reconnecting"))
+            reconnecting = e.ms;
+    }
+    QVERIFY2(reconnecting - created >= 450, qPrintable(QString::number(reconnecting - created)));
+
+    // The old connection is gone for good: no reconnection to the old address,
+    // no error reported for it, and its polls stop.
+    QTest::qWait(1000);
+    QCOMPARE(countLog(mark, {"Try reconnect", oldAddr.toString()}), 0);
+    QVERIFY(run.eventsNamed("connectionError", oldAddr.toString()).isEmpty());
+    const int oldPolls = run.eventsNamed("deviceStatus", oldAddr.toString()).size();
+    QVERIFY(waitForStatus(run, newAddr, 10000));
+    QCOMPARE(run.eventsNamed("deviceStatus", oldAddr.toString()).size(), oldPolls);
+    QVERIFY(run.eventsNamed("removeConnection", newAddr.toString()).isEmpty());
+}
+
+void TestConnectionManager::clearErrors_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("connected dimmer") << "127.0.45.1" << true;
+    QTest::newRow("unknown address") << "127.0.45.99" << false;
+}
+
+void TestConnectionManager::clearErrors()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, cleared);
+    const QHostAddress addr("127.0.45.1");
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", addr.toString(), "--alarm", "3:overload"}),
+             qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+    StatusInfo status;
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs, &status));
+    QVERIFY(status.errors.anyError);
+    QVERIFY(status.errors.overload.at(2));
+
+    const int mark = logMark();
+    const int before = run.events().size();
+    const QHostAddress targetAddr(target);
+    run.sync([targetAddr](ConnectionManager *m) { m->clearErrors(targetAddr); });
+    QCOMPARE(countLogExactly(mark, "send"), cleared ? 1 : 0);
+    QCOMPARE(countLogExactly(mark, "not send"), 0);
+
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs, &status));
+    QCOMPARE(bool(status.errors.anyError), !cleared);
+    QCOMPARE(bool(status.errors.overload.at(2)), !cleared);
+    // The command reports nothing but its log word.
+    QStringList others;
+    for (const auto &e : run.events().mid(before)) {
+        if (e.name != "deviceStatus")
+            others.append(e.name);
+    }
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(',')));
+}
+
+void TestConnectionManager::changeDescription()
+{
+    const QHostAddress addr("127.0.45.11");
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", addr.toString(), "--password", "77"}), qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr, true), QStringLiteral("77"))}, false));
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    run.call([addr](ConnectionManager *m) { m->changeDescription(addr, "Balcony rail"); });
+    QVERIFY(hide.wait(SignalTimeoutMs));
+    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}).mid(3),
+                  QStringList({"showWait:Changing device label to Balcony rail|0", "hideWait"}));
+    StatusInfo status;
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs, &status));
+    QCOMPARE(status.name, QStringLiteral("Balcony rail"));
+
+    // A dimmer that refuses the label: the error, and no hideWait.
+    sim.send("fault commands 8");
+    sim.send("fault refuse on");
+    QSignalSpy errors(&run, &ManagerRun::errorOccured);
+    run.call([addr](ConnectionManager *m) { m->changeDescription(addr, "Refused"); });
+    QVERIFY(errors.wait(SignalTimeoutMs));
+    QCOMPARE(errors.first().first().toString(),
+             QStringLiteral("Error. Description didn't changed!"));
+    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}).mid(5),
+                  QStringList({"showWait:Changing device label to Refused|0",
+                               "errorOccured:Error. Description didn't changed!"}));
+}
+
+void TestConnectionManager::lostConnectionComesBack_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("open dimmer") << "127.0.46.1"
+                                 << "";
+    QTest::newRow("protected dimmer") << "127.0.46.11"
+                                      << "2468";
+}
+
+void TestConnectionManager::lostConnectionComesBack()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, password);
+    const QHostAddress addr(address);
+    QStringList arguments = {"--address", address};
+    if (!password.isEmpty())
+        arguments << "--password" << password;
+
+    auto sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start(arguments), qPrintable(sim->log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr, !password.isEmpty()), password)}, false));
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs));
+
+    const int mark = logMark();
+    QSignalSpy errors(&run, &ManagerRun::connectionError);
+    int exitCode = 0;
+    QProcess::ExitStatus exitStatus;
+    QVERIFY(sim->stop(SIGKILL, exitCode, exitStatus));
+    const qint64 killed = run.now();
+    QVERIFY(errors.wait(SignalTimeoutMs));
+    QCOMPARE(errors.first().at(0).value<QHostAddress>(), addr);
+    QCOMPARE(errors.first().at(1).value<QAbstractSocket::SocketError>(),
+             QAbstractSocket::RemoteHostClosedError);
+
+    // While the dimmer is away, attempts come further and further apart.
+    QTest::qWait(3000);
+    const QString refused =
+        QStringLiteral("%1|%2").arg(address).arg(QAbstractSocket::ConnectionRefusedError);
+    QList<qint64> times;
+    for (const auto &e : run.eventsNamed("connectionError", refused)) {
+        if (e.ms >= killed)
+            times.append(e.ms);
+    }
+    QVERIFY2(times.size() >= 3 && times.size() <= 8, qPrintable(QString::number(times.size())));
+    for (int i = 1; i < times.size(); ++i) {
+        const qint64 gap = times.at(i) - times.at(i - 1);
+        const int planned = ConnectionManager::reconnectDelayMs(i);
+        QVERIFY2(gap >= planned * 8 / 10,
+                 qPrintable(QStringLiteral("gap %1: %2 ms").arg(i).arg(gap)));
+    }
+    const int tries = countLog(mark, {"Try reconnect", address});
+    QVERIFY2(tries >= times.size() && tries <= times.size() + 1,
+             qPrintable(QString::number(tries)));
+
+    // Back again: polling resumes by itself (after a new log-in where needed).
+    // (A log-in may have failed before: a dying dimmer can still take a
+    // connection in and close it a moment later.)
+    const int restarted = logMark();
+    sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start(arguments), qPrintable(sim->log()));
+    QVERIFY(waitForStatus(run, addr, 20000));
+    QCOMPARE(countLog(restarted, {"Log in again", address}), password.isEmpty() ? 0 : 1);
+    QCOMPARE(countLog(restarted, {"Log in refused"}), 0);
+}
+
+void TestConnectionManager::timeoutGivesOnlyConnectionError()
+{
+    const QHostAddress addr("127.0.47.1");
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", addr.toString(), "--no-answer"}), qPrintable(sim.log()));
+    ManagerRun run;
+    const int mark = logMark();
+    QSignalSpy reconnects(&run, &ManagerRun::reconnect);
+    QSignalSpy errors(&run, &ManagerRun::connectionError);
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+    QVERIFY(errors.wait(SignalTimeoutMs));
+    QCOMPARE(errors.first().at(0).value<QHostAddress>(), addr);
+    QCOMPARE(errors.first().at(1).value<QAbstractSocket::SocketError>(),
+             QAbstractSocket::SocketTimeoutError);
+
+    // One more poll: still nothing but time-outs.
+    QTRY_VERIFY_WITH_TIMEOUT(errors.size() >= 2, SignalTimeoutMs);
+    for (const auto &e : qAsConst(errors))
+        QCOMPARE(e.at(1).value<QAbstractSocket::SocketError>(),
+                 QAbstractSocket::SocketTimeoutError);
+    QCOMPARE(reconnects.size(), 0);
+    QCOMPARE(countLog(mark, {"Try reconnect"}), 0);
+    COMPARE_LISTS(run.sequence({"connectionError"}),
+                  QStringList({"showWait:Connecting. Please wait.|0",
+                               "createInfoWidgets:127.0.47.1", "hideWait"}));
+}
+
+void TestConnectionManager::removeLastDevice_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("removeAs");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("same address") << "127.0.48.1"
+                                  << "127.0.48.1" << true;
+    // Only an equal address matches, not the same IPv4 value in another form.
+    QTest::newRow("mapped form") << "127.0.48.11"
+                                 << "::ffff:127.0.48.11" << false;
+}
+
+void TestConnectionManager::removeLastDevice()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, removeAs);
+    QFETCH(bool, removed);
+    const QHostAddress addr(address);
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", address}), qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs));
+
+    const int before = run.events().size();
+    const QHostAddress target(removeAs);
+    run.sync([target](ConnectionManager *m) { m->removeDeviceConnection(target); });
+    // A full poll period: a remaining connection is polled within it.
+    QCOMPARE(waitForStatus(run, addr, ConnectionManager::StatusIntervalMs + 2000), !removed);
+
+    bool timerRunning = false;
+    int sockets = -1;
+    run.sync([&timerRunning, &sockets](ConnectionManager *m) {
+        for (QTimer *timer : m->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+            timerRunning =
+                timerRunning ||
+                (timer->isActive() && timer->interval() == ConnectionManager::StatusIntervalMs);
+        sockets = m->findChildren<QTcpSocket *>().size();
+    });
+    QVERIFY(timerRunning);
+    QCOMPARE(sockets, removed ? 0 : 1);
+    if (removed) {
+        // Nothing was emitted for the removal.
+        QCOMPARE(run.events().size(), before);
+    }
+}
+
+void TestConnectionManager::searchWithDiscoveryAddresses()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.49.1", "--count", "2"}), qPrintable(sim.log()));
+    SimProcess secured;
+    QVERIFY2(secured.start({"--address", "127.0.49.5", "--password", "31", "--channels", "12",
+                            "--name", "Secured"}),
+             qPrintable(secured.log()));
+    ManagerRun run;
+    // A search ends every connection there is.
+    QVERIFY(connectAndWait(run, {qMakePair(device(ip("127.0.49.1")), QString())}, false));
+
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.49.1, 127.0.49.5,not-an-address");
+    QSignalSpy found(&run, &ManagerRun::devicesFound);
+    const int before = run.events().size();
+    run.call([](ConnectionManager *m) { m->searchDevices(); });
+    QVERIFY(found.wait(SignalTimeoutMs));
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+    QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
+                             SignalTimeoutMs);
+
+    QList<DeviceInfo> devices = found.first().at(0).value<QList<DeviceInfo>>();
+    QCOMPARE(found.first().at(1).toBool(), false);
+    std::sort(devices.begin(), devices.end(), [](const DeviceInfo &a, const DeviceInfo &b) {
+        return a.address.toIPv4Address() < b.address.toIPv4Address();
+    });
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(devices.at(0).address.toIPv4Address(), ip("127.0.49.1").toIPv4Address());
+    QCOMPARE(devices.at(0).name, QStringLiteral("ZQ707 sim 1"));
+    QCOMPARE(devices.at(0).channelCount, 24);
+    QCOMPARE(devices.at(0).loginRequired, false);
+    QCOMPARE(devices.at(1).address.toIPv4Address(), ip("127.0.49.5").toIPv4Address());
+    QCOMPARE(devices.at(1).name, QStringLiteral("Secured"));
+    QCOMPARE(devices.at(1).channelCount, 12);
+    QCOMPARE(devices.at(1).loginRequired, true);
+
+    QStringList seen;
+    for (const auto &e : run.events().mid(before)) {
+        if (e.name != "deviceStatus" && e.name != "connectionError")
+            seen.append(e.name);
+    }
+    COMPARE_LISTS(seen, QStringList({"showWait", "devicesFound", "hideWait"}));
+    QCOMPARE(run.eventsNamed("showWait").last().detail,
+             QStringLiteral("Searching devices. Please wait.|0"));
+
+    int sockets = -1;
+    run.sync(
+        [&sockets](ConnectionManager *m) { sockets = m->findChildren<QTcpSocket *>().size(); });
+    QCOMPARE(sockets, 0);
+}
+
+QTEST_GUILESS_MAIN(TestConnectionManager)
+#include "tst_connectionmanager.moc"
