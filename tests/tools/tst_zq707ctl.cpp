@@ -1,0 +1,570 @@
+// zq707ctl end to end: the real program against real zq707-sim processes on
+// loopback. Addresses: 127.0.50.0/24 .. 127.0.59.0/24.
+
+#include "dimmerconfig.h"
+#include "simprocess.h"
+#include "statusjson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+struct CtlResult
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CtlResult runCtl(const QStringList &arguments, const QString &discoveryAddresses = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Never the interface broadcasts: without --target a search gets these.
+    environment.remove(QStringLiteral("ZQ707_DISCOVERY_ADDRESSES"));
+    if (!discoveryAddresses.isEmpty())
+        environment.insert(QStringLiteral("ZQ707_DISCOVERY_ADDRESSES"), discoveryAddresses);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZQ707_CTL_PATH), arguments);
+    CtlResult result;
+    if (!process.waitForStarted(15000))
+        return result;
+    result.finished = process.waitForFinished(90000);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+QString describe(const CtlResult &r)
+{
+    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
+}
+
+bool readConfig(const QString &path, DimmerConfig &config)
+{
+    QFile file(path);
+    QString error;
+    return file.open(QIODevice::ReadOnly) && config.fromJson(file.readAll(), error);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QStringList withPassword(QStringList arguments, const QString &password)
+{
+    if (!password.isEmpty())
+        arguments << "--password" << password;
+    return arguments;
+}
+
+QStringList simArguments(const QString &address, const QString &password,
+                         const QStringList &more = {})
+{
+    QStringList arguments = {"--address", address};
+    if (!password.isEmpty())
+        arguments << "--password" << password;
+    return arguments + more;
+}
+
+QJsonObject statusOf(const QString &address, const QString &password, bool *ok)
+{
+    const CtlResult r = runCtl(withPassword({"status", address, "--json"}, password));
+    *ok = r.finished && r.exitCode == 0;
+    return QJsonDocument::fromJson(r.out.toUtf8()).object();
+}
+
+QStringList sortedKeys(const QJsonObject &object)
+{
+    QStringList keys = object.keys();
+    keys.sort();
+    return keys;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+#define RUN_OK(result)                                                                             \
+    do {                                                                                           \
+        QVERIFY2((result).finished && (result).exitCode == 0, qPrintable(describe(result)));       \
+    } while (false)
+
+class TestZq707Ctl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusJsonFields();
+    void usageErrors_data();
+    void usageErrors();
+    void help_data();
+    void help();
+
+    void discoverTargets();
+    void discoverFromEnvironment();
+    void downloadAndUpload_data();
+    void downloadAndUpload();
+    void uploadMovesDimmer();
+    void status_data();
+    void status();
+    void labelAndClearErrors_data();
+    void labelAndClearErrors();
+    void wrongPassword_data();
+    void wrongPassword();
+    void refusedFile_data();
+    void refusedFile();
+    void unreachableDimmer();
+    void unwritableOutput();
+};
+
+void TestZq707Ctl::statusJsonFields()
+{
+    StatusInfo status;
+    status.name = QStringLiteral("Rig");
+    status.frequency = 501;
+    status.temperatures = {405, 399};
+    status.phaseVoltages = {230, 231, 229};
+    status.current = 123;
+    status.fans = {1, 0};
+    status.channels[0].output = 1000;
+    status.channels[0].inputValue = 255;
+    status.channels[0].fuseOk = false;
+    status.channels[0].spare = 7;
+    status.channels[0].source = 6;
+    status.channels[0].inputs[6] = 255;
+    status.channels[0].override = 1;
+    status.errors.overload[23] = 1;
+    status.errors.phaseLoss[2] = 1;
+    status.errors.anyError = 1;
+
+    const QJsonObject json = statusInfoToJson(status);
+    QCOMPARE(sortedKeys(json), sorted({"name", "channels", "frequency", "temperatures",
+                                       "phaseVoltages", "current", "fans", "errors"}));
+    QCOMPARE(json.value("name").toString(), QStringLiteral("Rig"));
+    QCOMPARE(json.value("frequency").toInt(), 501);
+    QCOMPARE(json.value("temperatures").toArray(), QJsonArray({405, 399}));
+    QCOMPARE(json.value("phaseVoltages").toArray(), QJsonArray({230, 231, 229}));
+    QCOMPARE(json.value("current").toInt(), 123);
+    QCOMPARE(json.value("fans").toArray(), QJsonArray({1, 0}));
+
+    const QJsonArray channels = json.value("channels").toArray();
+    QCOMPARE(channels.size(), 24);
+    const QJsonObject first = channels.at(0).toObject();
+    QCOMPARE(first, QJsonObject({{"output", 1000},
+                                 {"inputValue", 255},
+                                 {"fuseOk", false},
+                                 {"spare", 7},
+                                 {"source", 6},
+                                 {"inputs", QJsonArray({0, 0, 0, 0, 0, 0, 255, 0})},
+                                 {"override", 1}}));
+    QCOMPARE(channels.at(1).toObject().value("fuseOk").toBool(), true);
+
+    const QJsonObject errors = json.value("errors").toObject();
+    QCOMPARE(sortedKeys(errors),
+             sorted({"overload", "outputShorted", "fuseMissing", "openCircuit", "triacShorted",
+                     "temperatureWarning", "phaseLoss", "moduleNotResponding", "phaseError",
+                     "thermistorMissing", "thermistorShorted", "anyError"}));
+    QCOMPARE(errors.value("overload").toArray().size(), 24);
+    QCOMPARE(errors.value("overload").toArray().at(23).toInt(), 1);
+    QCOMPARE(errors.value("overload").toArray().at(22).toInt(), 0);
+    QCOMPARE(errors.value("phaseLoss").toArray(), QJsonArray({0, 0, 1}));
+    QCOMPARE(errors.value("thermistorShorted").toArray(), QJsonArray({0, 0}));
+    QCOMPARE(errors.value("anyError").toInt(), 1);
+}
+
+void TestZq707Ctl::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no command") << QStringList{} << "no command given";
+    QTest::newRow("unknown command") << QStringList{"reboot"} << "unknown command 'reboot'";
+    QTest::newRow("download without output")
+        << QStringList{"download", "127.0.50.1"} << "missing --output FILE";
+    QTest::newRow("download without address")
+        << QStringList{"download", "--output", "x.cfg707"} << "missing ADDR";
+    QTest::newRow("address not IPv4")
+        << QStringList{"status", "dimmer.local"} << "'dimmer.local' is not an IPv4 address";
+    QTest::newRow("IPv6 address") << QStringList{"status", "::1"} << "'::1' is not an IPv4 address";
+    QTest::newRow("upload without file") << QStringList{"upload", "127.0.50.1"} << "missing FILE";
+    QTest::newRow("label without text") << QStringList{"label", "127.0.50.1"} << "missing TEXT";
+    QTest::newRow("one argument too many")
+        << QStringList{"clear-errors", "127.0.50.1", "now"} << "unexpected argument 'now'";
+    QTest::newRow("option of another command")
+        << QStringList{"label", "127.0.50.1", "x", "--json"} << "Unknown option 'json'.";
+    QTest::newRow("password without value")
+        << QStringList{"status", "127.0.50.1", "--password"} << "Missing value after '--password'.";
+    QTest::newRow("discover target not IPv4")
+        << QStringList{"discover", "--target", "255.255.255.256"}
+        << "'255.255.255.256' is not an IPv4 address";
+    QTest::newRow("discover wait not a number")
+        << QStringList{"discover", "--wait-ms", "soon"}
+        << "--wait-ms needs a positive number of milliseconds";
+}
+
+void TestZq707Ctl::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, reason);
+    const CtlResult r = runCtl(arguments);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith("zq707ctl: " + reason + "\nUsage: zq707ctl "), qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestZq707Ctl::help_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("overview") << QStringList{"--help"} << "Usage: zq707ctl <command> [options]";
+    QTest::newRow("discover") << QStringList{"discover", "--help"}
+                              << "Usage: zq707ctl discover [--target ADDR]... [--wait-ms MS]";
+    QTest::newRow("download")
+        << QStringList{"download", "-h"}
+        << "Usage: zq707ctl download ADDR [--password P] --output FILE.cfg707";
+    QTest::newRow("upload") << QStringList{"upload", "--help"}
+                            << "Usage: zq707ctl upload   ADDR FILE.cfg707 [--password P]";
+    QTest::newRow("status") << QStringList{"status", "--help"}
+                            << "Usage: zq707ctl status   ADDR [--password P] [--json]";
+    QTest::newRow("label") << QStringList{"label", "--help"}
+                           << "Usage: zq707ctl label    ADDR TEXT [--password P]";
+    QTest::newRow("clear-errors") << QStringList{"clear-errors", "127.0.50.1", "--help"}
+                                  << "Usage: zq707ctl clear-errors ADDR [--password P]";
+}
+
+void TestZq707Ctl::help()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    const CtlResult r = runCtl(arguments);
+    RUN_OK(r);
+    QCOMPARE(r.out.section('\n', 0, 0), firstLine);
+    QVERIFY(r.err.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+
+void TestZq707Ctl::discoverTargets()
+{
+    SimProcess open;
+    QVERIFY2(open.start(simArguments("127.0.50.1", QString(), {"--name", "Open one"})),
+             qPrintable(open.log()));
+    SimProcess locked;
+    QVERIFY2(
+        locked.start(simArguments("127.0.50.2", "1234", {"--name", "Locked", "--channels", "12"})),
+        qPrintable(locked.log()));
+    // Running, but not asked.
+    SimProcess other;
+    QVERIFY2(other.start(simArguments("127.0.50.3", QString())), qPrintable(other.log()));
+
+    const CtlResult r =
+        runCtl({"discover", "--target", "127.0.50.1", "--target", "127.0.50.2"}, "127.0.50.3");
+    RUN_OK(r);
+    QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines,
+             QStringList({"127.0.50.1\tOpen one\t24\topen", "127.0.50.2\tLocked\t12\tlogin"}));
+}
+
+void TestZq707Ctl::discoverFromEnvironment()
+{
+    SimProcess sims;
+    QVERIFY2(sims.start(simArguments("127.0.50.11", QString(), {"--count", "3"})),
+             qPrintable(sims.log()));
+    const CtlResult r = runCtl({"discover", "--wait-ms", "20000"}, "127.0.50.11,127.0.50.13");
+    RUN_OK(r);
+    QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines, QStringList({"127.0.50.11\tZQ707 sim 1\t24\topen",
+                                 "127.0.50.13\tZQ707 sim 3\t24\topen"}));
+
+    // Nobody there: an empty list is no failure.
+    const CtlResult none = runCtl({"discover", "--target", "127.0.50.19"});
+    RUN_OK(none);
+    QVERIFY(none.out.isEmpty());
+}
+
+void TestZq707Ctl::downloadAndUpload_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("open dimmer") << "127.0.51.1"
+                                 << "";
+    QTest::newRow("protected dimmer") << "127.0.51.11"
+                                      << "4321";
+}
+
+void TestZq707Ctl::downloadAndUpload()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments(address, password)), qPrintable(sim.log()));
+
+    const QString first = dir.filePath("first.cfg707");
+    RUN_OK(runCtl(withPassword({"download", address, "--output", first}, password)));
+    DimmerConfig config;
+    QVERIFY(readConfig(first, config));
+    QCOMPARE(config.ip, QHostAddress(address));
+    QCOMPARE(config.address, QHostAddress(address));
+    QCOMPARE(config.name, QStringLiteral("ZQ707 sim"));
+    QCOMPARE(config.passwords, !password.isEmpty());
+    // Written whole and atomically: nothing but the file itself is left.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"first.cfg707"}));
+
+    config.name = QStringLiteral("Provisioned");
+    SceneConfig scene;
+    for (int c = 0; c < SceneConfig::LevelCount; ++c)
+        scene.channels[c] = quint8(3 * c + 1);
+    config.setScene(127, scene);
+    config.programscenes = {127, 0, 64};
+    config.curves[5].values[128] = 321;
+    config.channels[11].preheat = 2;
+    config.artnet[2].subnet = 9;
+    const QString edited = dir.filePath("edited.cfg707");
+    QVERIFY(writeFile(edited, config.toJson()));
+    const CtlResult upload = runCtl(withPassword({"upload", address, edited}, password));
+    RUN_OK(upload);
+    QVERIFY(upload.out.isEmpty());
+
+    const QString second = dir.filePath("second.cfg707");
+    RUN_OK(runCtl(withPassword({"download", address, "--output", second}, password)));
+    DimmerConfig back;
+    QVERIFY(readConfig(second, back));
+    QCOMPARE(back, config);
+}
+
+void TestZq707Ctl::uploadMovesDimmer()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments("127.0.52.1", "55", {"--restart-delay-ms", "200"})),
+             qPrintable(sim.log()));
+    const QString file = dir.filePath("dimmer.cfg707");
+    RUN_OK(runCtl({"download", "127.0.52.1", "--password", "55", "--output", file}));
+    DimmerConfig config;
+    QVERIFY(readConfig(file, config));
+    config.ip = QHostAddress(QStringLiteral("127.0.52.9"));
+    config.name = QStringLiteral("Moved");
+    QVERIFY(writeFile(file, config.toJson()));
+
+    const CtlResult r = runCtl({"upload", "127.0.52.1", file, "--password", "55"});
+    RUN_OK(r);
+    QCOMPARE(r.err, QStringLiteral("The dimmer now answers at 127.0.52.9.\n"));
+
+    const CtlResult found = runCtl({"discover", "--target", "127.0.52.9"});
+    RUN_OK(found);
+    QCOMPARE(found.out, QStringLiteral("127.0.52.9\tMoved\t24\tlogin\n"));
+}
+
+void TestZq707Ctl::status_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("open dimmer") << "127.0.53.1"
+                                 << "";
+    QTest::newRow("protected dimmer") << "127.0.53.11"
+                                      << "808";
+}
+
+void TestZq707Ctl::status()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, password);
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments(address, password, {"--alarm", "5:fuse", "--name", "Stage"})),
+             qPrintable(sim.log()));
+
+    bool ok = false;
+    const QJsonObject json = statusOf(address, password, &ok);
+    QVERIFY(ok);
+    QCOMPARE(sortedKeys(json), sorted({"name", "channels", "frequency", "temperatures",
+                                       "phaseVoltages", "current", "fans", "errors"}));
+    QCOMPARE(json.value("name").toString(), QStringLiteral("Stage"));
+    const int frequency = json.value("frequency").toInt();
+    QVERIFY2(frequency >= 450 && frequency <= 550, qPrintable(QString::number(frequency)));
+    const QJsonArray channels = json.value("channels").toArray();
+    QCOMPARE(channels.size(), 24);
+    QCOMPARE(sortedKeys(channels.at(0).toObject()),
+             sorted({"output", "inputValue", "fuseOk", "spare", "source", "inputs", "override"}));
+    QCOMPARE(channels.at(0).toObject().value("inputs").toArray().size(), 8);
+    const QJsonObject errors = json.value("errors").toObject();
+    QCOMPARE(errors.value("fuseMissing").toArray().at(4).toInt(), 1);
+    QCOMPARE(errors.value("anyError").toInt(), 1);
+
+    // The text form names the same things.
+    const CtlResult text = runCtl(withPassword({"status", address}, password));
+    RUN_OK(text);
+    QVERIFY2(text.out.startsWith("name\tStage\nfrequency\t"), qPrintable(text.out));
+    QVERIFY2(text.out.contains("\nalarms\tfuseMissing 5\n"), qPrintable(text.out));
+}
+
+void TestZq707Ctl::labelAndClearErrors_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("open dimmer") << "127.0.54.1"
+                                 << "";
+    QTest::newRow("protected dimmer") << "127.0.54.11"
+                                      << "9090";
+}
+
+void TestZq707Ctl::labelAndClearErrors()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, password);
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments(address, password, {"--alarm", "2:overload"})),
+             qPrintable(sim.log()));
+
+    const CtlResult label = runCtl(withPassword({"label", address, "Front truss"}, password));
+    RUN_OK(label);
+    QVERIFY(label.out.isEmpty() && label.err.isEmpty());
+    bool ok = false;
+    QJsonObject json = statusOf(address, password, &ok);
+    QVERIFY(ok);
+    QCOMPARE(json.value("name").toString(), QStringLiteral("Front truss"));
+    QCOMPARE(json.value("errors").toObject().value("anyError").toInt(), 1);
+
+    RUN_OK(runCtl(withPassword({"clear-errors", address}, password)));
+    json = statusOf(address, password, &ok);
+    QVERIFY(ok);
+    QCOMPARE(json.value("errors").toObject().value("anyError").toInt(), 0);
+    QCOMPARE(json.value("errors").toObject().value("overload").toArray().at(1).toInt(), 0);
+
+    // A dimmer that refuses: exit 1 with the system's own texts.
+    sim.send("fault refuse on");
+    const CtlResult refusedLabel = runCtl(withPassword({"label", address, "Nope"}, password));
+    QCOMPARE(refusedLabel.exitCode, 1);
+    if (password.isEmpty()) {
+        QCOMPARE(refusedLabel.err, QStringLiteral("Error. Description didn't changed!\n"));
+        const CtlResult refusedClear = runCtl({"clear-errors", address});
+        QCOMPARE(refusedClear.exitCode, 1);
+        QCOMPARE(refusedClear.err, "The dimmer at " + address + " did not clear its errors.\n");
+    } else {
+        // Even the log-in is refused now.
+        QCOMPARE(refusedLabel.err, "Log-in to " + address + " refused: wrong password.\n");
+    }
+}
+
+void TestZq707Ctl::wrongPassword_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("download") << QStringList{"download", "127.0.55.1", "--output", "OUT"};
+    QTest::newRow("status") << QStringList{"status", "127.0.55.1", "--json"};
+    QTest::newRow("label") << QStringList{"label", "127.0.55.1", "Nope"};
+    QTest::newRow("clear-errors") << QStringList{"clear-errors", "127.0.55.1"};
+    QTest::newRow("letters") << QStringList{"status", "127.0.55.1"};
+}
+
+void TestZq707Ctl::wrongPassword()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments("127.0.55.1", "1234")), qPrintable(sim.log()));
+    const QString output = dir.filePath("never.cfg707");
+    for (QString &argument : arguments) {
+        if (argument == QLatin1String("OUT"))
+            argument = output;
+    }
+    arguments << "--password" << (QString(QTest::currentDataTag()) == "letters" ? "abcd" : "4321");
+
+    const CtlResult r = runCtl(arguments);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Log-in to 127.0.55.1 refused: wrong password.\n"));
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(!QFile::exists(output));
+}
+
+void TestZq707Ctl::refusedFile_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("error");
+    DimmerConfig config;
+    QByteArray otherDriver = config.toJson();
+    otherDriver.replace("\"ZQ707\"", "\"ZQ909\"");
+    QTest::newRow("section missing")
+        << QByteArray("{\"name\": \"x\"}") << "Missing config section.";
+    QTest::newRow("array") << QByteArray("[1, 2]") << "Missing config section.";
+    QTest::newRow("other dimmer") << otherDriver << "No dimmer config";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("not JSON") << QByteArray("{\"name\": ") << "";
+}
+
+void TestZq707Ctl::refusedFile()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("refused.cfg707");
+    QVERIFY(writeFile(file, contents));
+    DimmerConfig probe;
+    QString expected;
+    QVERIFY(!probe.fromJson(contents, expected));
+    if (!error.isEmpty())
+        QCOMPARE(expected, error);
+
+    // No dimmer at the address: the file is refused before any connection.
+    const CtlResult r = runCtl({"upload", "127.0.56.1", file});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, expected + '\n');
+}
+
+void TestZq707Ctl::unreachableDimmer()
+{
+    const CtlResult r = runCtl({"download", "127.0.57.1", "--output", "/dev/null"});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err,
+             QStringLiteral("Can not connect to 127.0.57.1 (127.0.57.1). Device occupied.\n"));
+
+    const CtlResult missing = runCtl({"upload", "127.0.57.1", "/nonexistent/dimmer.cfg707"});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.startsWith("Can not read /nonexistent/dimmer.cfg707: "),
+             qPrintable(missing.err));
+}
+
+void TestZq707Ctl::unwritableOutput()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments("127.0.58.1", QString())), qPrintable(sim.log()));
+    const CtlResult r =
+        runCtl({"download", "127.0.58.1", "--output", "/nonexistent/dir/dimmer.cfg707"});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("Can not write /nonexistent/dir/dimmer.cfg707: "), qPrintable(r.err));
+}
+
+QTEST_GUILESS_MAIN(TestZq707Ctl)
+#include "tst_zq707ctl.moc"
