@@ -13,13 +13,14 @@
 #
 #   <p>br   bridge "br1" (10.207.1.0/24) and bridge "br2" (10.207.2.0/24)
 #   <p>pc   the PC: eth1 10.207.1.1 on br1; later eth2 10.207.2.1 on br2
-#   <p>d1   zq707-sim at 10.207.1.11, open
+#   <p>d1   zq707-sim at 10.207.1.11, open, with an alarm
 #   <p>d2   zq707-sim at 10.207.1.12, password protected
 #   <p>d3   zq707-sim at 10.207.1.13, open, 12 channels
 #   <p>d4   zq707-sim at 10.207.2.11, open
 #   <p>d5   zq707-sim at 10.207.2.12, password protected
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (not root, or no namespaces).
+# ZQ707_LAB_VERBOSE=1 prints every client command and its output at the end.
 
 set -u -o pipefail
 
@@ -94,6 +95,9 @@ cleanup() {
         done
         ip netns del "$ns" 2>/dev/null || say "could not remove namespace $ns" >&2
     done
+    if [ "${ZQ707_LAB_VERBOSE:-0}" = 1 ] && [ -s "$work/client.log" ]; then
+        cat "$work/client.log"
+    fi
     if [ "$rc" -ne 0 ] && [ "$rc" -ne "$SKIP" ] && [ -n "$work" ]; then
         for f in "$work"/*.log; do
             [ -s "$f" ] || continue
@@ -236,7 +240,9 @@ pc() {
         printf '$ zq707ctl'
         printf ' %q' "$@"
         printf '  -> %d\n' "$rc"
-        cat "$work/out" "$work/err"
+        head -n 8 "$work/out"
+        [ "$(wc -l <"$work/out")" -le 8 ] || printf '    ...\n'
+        cat "$work/err"
     } >>"$work/client.log"
     return "$rc"
 }
@@ -336,7 +342,11 @@ check_status() {
             fail "status of $address does not carry the label $name"
             return 1
         }
-    for key in channels frequency temperatures phaseVoltages current fans errors; do
+    if [ "$(grep -o '"output":' <<<"$json" | wc -l)" -ne 24 ]; then
+        fail "status of $address does not hold 24 channels"
+        return 1
+    fi
+    for key in frequency temperatures phaseVoltages current fans errors anyError; do
         grep -q "\"$key\"" <<<"$json" ||
             {
                 fail "status of $address has no key $key"
@@ -349,6 +359,9 @@ check_status() {
         return 1
     fi
 }
+
+# The summary alarm flag in the last status read.
+any_error() { sed -nE 's/.*"anyError": *([0-9]+).*/\1/p' <<<"$(tr -d '\n' <"$work/out")"; }
 
 # relabel SOURCE TARGET NAME: a copy of a configuration file with another label.
 relabel() {
@@ -367,7 +380,7 @@ done
 make_ns "$ns_pc"
 attach "$ns_pc" eth1 br1 10.207.1.1/24
 
-start_dimmer 1 br1 10.207.1.11/24 --name "Lab dimmer 1"
+start_dimmer 1 br1 10.207.1.11/24 --name "Lab dimmer 1" --alarm 3:fuse
 start_dimmer 2 br1 10.207.1.12/24 --name "Lab dimmer 2" --password 4321
 start_dimmer 3 br1 10.207.1.13/24 --name "Lab dimmer 3" --channels 12
 start_dimmer 4 br2 10.207.2.11/24 --name "Lab dimmer 4"
@@ -394,13 +407,16 @@ expect_ok "download from a protected dimmer" \
     download 10.207.1.12 --password 4321 --output "$work/d2.cfg707" &&
     check_config_file "$work/d2.cfg707" 10.207.1.12 "Lab dimmer 2" &&
     has "$work/d2.cfg707" '^    "passwords": true,$' "d2.cfg707 does not ask for a password"
+expect_refused "download from a protected dimmer without password" \
+    download 10.207.1.12 --output "$work/none.cfg707"
 expect_refused "download with a wrong password" \
     download 10.207.1.12 --password 1111 --output "$work/wrong.cfg707"
 expect_ok "download from a dimmer with 12 channels" download 10.207.1.13 --output "$work/d3.cfg707" &&
     check_config_file "$work/d3.cfg707" 10.207.1.13 "Lab dimmer 3"
 
 say "== status"
-check_status 10.207.1.11 "Lab dimmer 1"
+check_status 10.207.1.11 "Lab dimmer 1" &&
+    { [[ $(any_error) =~ ^[1-9][0-9]*$ ]] || fail "the alarm of 10.207.1.11 is not reported"; }
 check_status 10.207.1.12 "Lab dimmer 2" --password 4321
 
 say "== upload, label and clear errors, seen by a later discovery"
@@ -409,7 +425,9 @@ relabel "$work/d2.cfg707" "$work/d2-new.cfg707" "Stage right"
 expect_ok "upload to an open dimmer" upload 10.207.1.13 "$work/d3-new.cfg707"
 expect_ok "upload to a protected dimmer" upload 10.207.1.12 "$work/d2-new.cfg707" --password 4321
 expect_ok "label" label 10.207.1.11 "Front truss"
-expect_ok "clear errors" clear-errors 10.207.1.11
+expect_ok "clear errors" clear-errors 10.207.1.11 &&
+    check_status 10.207.1.11 "Front truss" &&
+    { [ "$(any_error)" = 0 ] || fail "clear errors left the alarm of 10.207.1.11 set"; }
 expect_ok "clear errors on a protected dimmer" clear-errors 10.207.1.12 --password 4321
 expect_discovery \
     "10.207.1.11${T}Front truss${T}24${T}open" \
