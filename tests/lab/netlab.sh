@@ -133,8 +133,9 @@ sim=$1
 ctl=$2
 
 [ "$(id -u)" -eq 0 ] || skip "the network lab needs root to create network namespaces"
-command -v ip >/dev/null 2>&1 || skip "the network lab needs the ip tool (iproute2)"
-command -v ss >/dev/null 2>&1 || skip "the network lab needs the ss tool (iproute2)"
+for tool in ip ss bridge; do
+    command -v "$tool" >/dev/null 2>&1 || skip "the network lab needs the $tool tool (iproute2)"
+done
 if ! ip netns add "${prefix}probe" 2>/dev/null; then
     skip "network namespaces cannot be created here (ip netns add failed)"
 fi
