@@ -80,6 +80,8 @@ stop_pid() {
 cleanup() {
     local rc=$? i pid ns
     trap - EXIT INT TERM HUP
+    # A reader that went away must not cut the clean-up short.
+    trap '' PIPE
     [ "$failed" -ne 0 ] && [ "$rc" -eq 0 ] && rc=1
     if [ -n "$child_pid" ]; then
         stop_pid "$child_pid"
