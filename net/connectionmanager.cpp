@@ -584,10 +584,13 @@ void ConnectionManager::changeDescription(QHostAddress driver, QString descr)
         if (!m_sessions.contains(sock) || !sameDevice(sock, driver))
             continue;
         emit showWait(tr("Changing device label to %1").arg(descr), 0);
-        if (ensureLoggedIn(sock) &&
-            writeWithAck(sock, Request(Protocol::CmdLabel, Protocol::OpWrite, labelPayload(descr))))
-            emit hideWait();
-        else
+        const bool done =
+            ensureLoggedIn(sock) &&
+            writeWithAck(sock, Request(Protocol::CmdLabel, Protocol::OpWrite, labelPayload(descr)));
+        // The wait box closes on failure too: the error box takes its place
+        // instead of leaving a wait without end behind it.
+        emit hideWait();
+        if (!done)
             emit errorOccured(tr("Error. Description didn't changed!"));
     }
 }

@@ -747,7 +747,7 @@ void TestConnectionManager::changeDescription()
     QVERIFY(waitForStatus(run, addr, SignalTimeoutMs, &status));
     QCOMPARE(status.name, QStringLiteral("Balcony rail"));
 
-    // A dimmer that refuses the label: the error, and no hideWait.
+    // A dimmer that refuses the label: the wait box closes, then the error.
     sim.send("fault commands 8");
     sim.send("fault refuse on");
     QSignalSpy errors(&run, &ManagerRun::errorOccured);
@@ -756,7 +756,7 @@ void TestConnectionManager::changeDescription()
     QCOMPARE(errors.first().first().toString(),
              QStringLiteral("Error. Description didn't changed!"));
     COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}).mid(5),
-                  QStringList({"showWait:Changing device label to Refused|0",
+                  QStringList({"showWait:Changing device label to Refused|0", "hideWait",
                                "errorOccured:Error. Description didn't changed!"}));
 }
 
