@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 
-
 namespace {
 
 // Writes `request` and reads one whole answer frame into `answer`. The answer
@@ -42,7 +41,7 @@ bool exchange(QTcpSocket *socket, const Request &request, QByteArray &answer)
     }
 }
 
-// Only plain digits make a password: no sign, no blanks.
+// A data answer: the request's command, not refused, and exactly the announced length.
 bool isDataAnswer(const QByteArray &answer, const Request &request)
 {
     return answer.size() >= Protocol::HeaderSize && quint8(answer.at(0)) == request.command &&
