@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ccache
-    qtbase5-dev qttools5-dev qttools5-dev-tools qt5-qmake
+    qtbase5-dev qttools5-dev qttools5-dev-tools qt5-qmake qttranslations5-l10n
     iproute2          # network namespaces for the lab tests
     xvfb xauth        # a virtual display for running the app headless
 )
