@@ -1,8 +1,14 @@
 #pragma once
 
+#include "configrecords.h"
+
+#include <QList>
+#include <QTime>
 #include <QWidget>
 
 class DimmerConfig;
+class QStandardItemModel;
+class SliderWidget;
 
 namespace Ui {
 class ProgrammingPage;
@@ -16,6 +22,10 @@ class ProgrammingPage : public QWidget
     Q_OBJECT
 
 public:
+    // Rows and columns of the program preview grid (24 channels).
+    static constexpr int PreviewRows = 6;
+    static constexpr int PreviewColumns = 4;
+
     explicit ProgrammingPage(QWidget *parent = nullptr);
     ~ProgrammingPage() override;
 
@@ -23,7 +33,41 @@ public:
     // no entry is current. Fills the page from it without writing back.
     void setConfig(DimmerConfig *config);
 
+    // Shows scene `index` (0-based) of the record on the scene page without writing back.
+    void showScene(int index);
+    // Lists the program's steps anew and previews the first one.
+    void rebuildProgramList();
+
+public slots:
+    void editedObjectChanged(int _index);
+    void setEditedScene(int _index);
+    void copyScene();
+    void pasteScene();
+    void setSceneFadeIn(QTime _time);
+    void setSceneDuration(QTime _time);
+    void addProgramStep();
+    void delProgramStep();
+    void moveStepUp();
+    void moveStepDown();
+    void setChannelValue(int _channel, int _value);
+    void updateChannelsPrev(QList<quint8> _values);
+    void showSceneInfo(int _currIndex);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Index of the scene the scene page edits, or -1 without a record.
+    int editedSceneIndex() const;
+    void buildSliders();
+    void buildPreviewModel();
+    void fitSlidersToList();
+    void moveStep(int from, int to);
+
     Ui::ProgrammingPage *ui;
     DimmerConfig *m_config = nullptr;
+    QList<SliderWidget *> m_sliders;
+    QStandardItemModel *m_previewModel = nullptr;
+    // Levels and times of the last copied scene; a dark scene before any copy.
+    SceneConfig m_sceneClipboard;
 };

@@ -3,6 +3,7 @@
 #include "configcodec.h"
 #include "deviceprotocol.h"
 #include "devicesearch.h"
+#include "ipv4address.h"
 #include "request.h"
 
 #include <QAtomicPointer>
@@ -85,8 +86,11 @@ QList<QHostAddress> ConnectionManager::parseDiscoveryAddresses(const QString &te
     QList<QHostAddress> addresses;
     const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
-        const QHostAddress address(part.trimmed());
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+        // Blanks around an entry are the list's layout; the entry itself must
+        // be a full dotted address, never a shorthand that means another host.
+        bool ok = false;
+        const QHostAddress address = parseStrictIPv4(part.trimmed(), &ok);
+        if (ok)
             addresses.append(address);
         else
             qWarning() << "Not an IPv4 address" << part.trimmed();
@@ -112,12 +116,23 @@ QList<QHostAddress> ConnectionManager::discoveryTargets(bool &explicitTargets) c
     explicitTargets = true;
     if (!m_discoveryTargets.isEmpty())
         return m_discoveryTargets;
-    // Set but without one usable address still means "not the broadcasts":
-    // whoever set it does not want the whole network asked.
-    if (!qEnvironmentVariableIsEmpty(DiscoveryAddressesVariable))
-        return parseDiscoveryAddresses(qEnvironmentVariable(DiscoveryAddressesVariable));
-    explicitTargets = false;
-    return {};
+    QList<QHostAddress> addresses;
+    explicitTargets = environmentDiscoveryTargets(addresses);
+    return addresses;
+}
+
+bool ConnectionManager::environmentDiscoveryTargets(QList<QHostAddress> &targets)
+{
+    targets.clear();
+    // Set, even empty or without one usable address, still means "not the
+    // broadcasts": whoever set it does not want the whole network asked.
+    if (!qEnvironmentVariableIsSet(DiscoveryAddressesVariable))
+        return false;
+    targets = parseDiscoveryAddresses(qEnvironmentVariable(DiscoveryAddressesVariable));
+    if (targets.isEmpty())
+        qWarning("%s holds no IPv4 address; the search sends nothing",
+                 DiscoveryAddressesVariable);
+    return true;
 }
 
 void ConnectionManager::searchDevices()

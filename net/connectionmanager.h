@@ -51,9 +51,13 @@ public:
     // (and instead of the environment variable). An empty list restores the default.
     // Call before the manager moves to its thread.
     void setDiscoveryTargets(const QList<QHostAddress> &targets);
-    // The explicit destinations taken from `text` (comma-separated IPv4
-    // addresses); entries that are not IPv4 addresses are left out.
+    // The explicit destinations taken from `text` (comma-separated dotted IPv4
+    // addresses, see parseStrictIPv4); other entries are left out with a warning.
     static QList<QHostAddress> parseDiscoveryAddresses(const QString &text);
+    // True when the environment variable is set, even to nothing: `targets`
+    // then replace the broadcasts, and when none is usable (with a warning)
+    // a search sends nothing at all.
+    static bool environmentDiscoveryTargets(QList<QHostAddress> &targets);
     // Pause before reconnection attempt `attempt` (0 = the first after an
     // error, which is immediate), doubling up to MaxRetryDelayMs.
     static int reconnectDelayMs(int attempt);

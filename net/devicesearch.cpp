@@ -9,6 +9,21 @@
 #include <QUdpSocket>
 #include <QtDebug>
 
+namespace {
+
+// A dimmer reached through two broadcast addresses, or one that repeats
+// itself, answers more than once; it is still one dimmer.
+bool contains(const QList<DeviceInfo> &devices, const QHostAddress &address)
+{
+    for (const DeviceInfo &device : devices) {
+        if (device.address == address)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 DeviceSearch::DeviceSearch(const HostNetwork &network)
     : m_network(network), m_port(Protocol::DiscoveryPort)
 {}
@@ -71,12 +86,14 @@ QList<DeviceInfo> DeviceSearch::run()
     QElapsedTimer timer;
     timer.start();
     do {
-        while (socket.hasPendingDatagrams()) {
+        // A flood of datagrams must not hold the search past its window.
+        while (socket.hasPendingDatagrams() && timer.elapsed() < CollectMs) {
             const QNetworkDatagram datagram = socket.receiveDatagram();
             if (!datagram.isValid())
                 break; // a socket error; leave it for the next pass
             DeviceInfo info;
-            if (Discovery::evaluateAnswer(datagram.data(), datagram.senderAddress(), info))
+            if (Discovery::evaluateAnswer(datagram.data(), datagram.senderAddress(), info) &&
+                !contains(devices, info.address))
                 devices.append(info);
         }
         QThread::msleep(PassMs);

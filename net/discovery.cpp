@@ -88,6 +88,10 @@ bool Discovery::evaluateAnswer(const QByteArray &datagram, const QHostAddress &s
 {
     if (datagram.size() < HeaderSize)
         return false;
+    // Whatever else talks on this port is no dimmer: a dimmer's answer
+    // starts with the same "KVD" block as the request.
+    if (!datagram.startsWith(Magic))
+        return false;
     if (lengthField(datagram) != datagram.size())
         return false;
     if (storedChecksum(datagram) != checksum(datagram))

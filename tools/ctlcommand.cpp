@@ -1,5 +1,10 @@
 #include "ctlcommand.h"
 
+#include "connectionmanager.h"
+#include "dimmerconfig.h"
+#include "ipv4address.h"
+#include "textescape.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
@@ -26,7 +31,9 @@ const QList<CommandSpec> &commandSpecs()
          false,
          "discover [--target ADDR]... [--wait-ms MS]",
          "Asks the dimmers on the network to answer the discovery datagram and prints\n"
-         "one line per answer: <ipv4> TAB <name> TAB <channelCount> TAB <login|open>.\n"
+         "one line per dimmer: <ipv4> TAB <name> TAB <channelCount> TAB <login|open>.\n"
+         "Control characters in a name are shown as \\t, \\n, \\r or \\xHH, a backslash\n"
+         "as \\\\.\n"
          "With --target the datagram goes only to those addresses; without it to the\n"
          "addresses in ZQ707_DISCOVERY_ADDRESSES when set, else to every interface's\n"
          "broadcast address."},
@@ -35,7 +42,10 @@ const QList<CommandSpec> &commandSpecs()
          {QStringLiteral("ADDR")},
          true,
          "download ADDR [--password P] --output FILE.cfg707",
-         "Downloads the configuration of the dimmer at ADDR into a configuration file."},
+         "Downloads the configuration of the dimmer at ADDR into a configuration file.\n"
+         "FILE is written whole or not at all; '-' writes to standard output. An\n"
+         "existing FILE that is not a regular file (a device, a FIFO, a folder) is\n"
+         "refused."},
         {"upload",
          CtlCommand::Upload,
          {QStringLiteral("ADDR"), QStringLiteral("FILE")},
@@ -55,7 +65,8 @@ const QList<CommandSpec> &commandSpecs()
          {QStringLiteral("ADDR"), QStringLiteral("TEXT")},
          true,
          "label    ADDR TEXT [--password P]",
-         "Changes the label of the dimmer at ADDR to TEXT (at most 32 Latin-1 characters)."},
+         "Changes the label of the dimmer at ADDR to TEXT: at most 32 printable ASCII\n"
+         "characters (what the dimmer's display shows); anything else is refused."},
         {"clear-errors",
          CtlCommand::ClearErrors,
          {QStringLiteral("ADDR")},
@@ -108,10 +119,34 @@ CtlCommand::ParseResult usageError(const QString &reason, const QString &usage, 
 
 bool parseIpv4(const QString &text, QHostAddress &address)
 {
-    QHostAddress parsed;
-    if (!parsed.setAddress(text) || parsed.protocol() != QAbstractSocket::IPv4Protocol)
+    bool ok = false;
+    const QHostAddress parsed = parseStrictIPv4(text, &ok);
+    if (ok)
+        address = parsed;
+    return ok;
+}
+
+// What a dimmer's display can show of a label: printable ASCII, at most 32
+// characters. Anything else would be cut or mangled on the way (the label
+// travels as 32 Latin-1 bytes), so it is refused rather than changed.
+bool checkLabel(const QString &text, QString &reason)
+{
+    if (text.size() > DimmerConfig::NameBytes) {
+        reason = QStringLiteral("the label has %1 characters; a dimmer keeps at most %2")
+                     .arg(text.size())
+                     .arg(DimmerConfig::NameBytes);
         return false;
-    address = parsed;
+    }
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) {
+            const QString code =
+                QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            reason = QStringLiteral("the label '%1' holds U+%2, which a dimmer can not show "
+                                    "(printable ASCII only)")
+                         .arg(escapeControlCharacters(text), code);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -195,7 +230,8 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     result.kind = spec->kind;
     result.verbose = parser.isSet(verboseOption);
     if (!spec->positionals.isEmpty() && !parseIpv4(positionals.at(0), result.address))
-        return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(positionals.at(0)),
+        return usageError(QStringLiteral("'%1' is not an IPv4 address")
+                              .arg(escapeControlCharacters(positionals.at(0))),
                           shortUsage, message);
     if (spec->password && parser.isSet(passwordOption)) {
         result.hasPassword = true;
@@ -208,9 +244,33 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         for (const QString &target : targets) {
             QHostAddress address;
             if (!parseIpv4(target, address))
-                return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(target),
+                return usageError(QStringLiteral("'%1' is not an IPv4 address")
+                                      .arg(escapeControlCharacters(target)),
                                   shortUsage, message);
             result.targets.append(address);
+        }
+        // Without --target the manager takes the environment variable; a
+        // mistyped entry there would silently ask fewer dimmers (or, empty,
+        // nobody), so it is checked here like an argument.
+        const char *variable = ConnectionManager::DiscoveryAddressesVariable;
+        if (result.targets.isEmpty() && qEnvironmentVariableIsSet(variable)) {
+            const QStringList entries =
+                qEnvironmentVariable(variable).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            bool usable = false;
+            for (const QString &entry : entries) {
+                QHostAddress address;
+                if (!parseIpv4(entry.trimmed(), address))
+                    return usageError(
+                        QStringLiteral("%1: '%2' is not an IPv4 address")
+                            .arg(QLatin1String(variable), escapeControlCharacters(entry.trimmed())),
+                        shortUsage, message);
+                usable = true;
+            }
+            if (!usable)
+                return usageError(QStringLiteral("%1 is set but holds no address; unset it to "
+                                                 "search by broadcast")
+                                      .arg(QLatin1String(variable)),
+                                  shortUsage, message);
         }
         if (parser.isSet(waitOption)) {
             bool ok = false;
@@ -233,9 +293,13 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     case Status:
         result.json = parser.isSet(jsonOption);
         break;
-    case Label:
+    case Label: {
         result.text = positionals.at(1);
+        QString reason;
+        if (!checkLabel(result.text, reason))
+            return usageError(reason, shortUsage, message);
         break;
+    }
     case ClearErrors:
         break;
     }

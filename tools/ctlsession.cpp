@@ -2,8 +2,10 @@
 
 #include "connectionmanager.h"
 #include "statusjson.h"
+#include "textescape.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QSaveFile>
@@ -22,6 +24,16 @@ void writeTo(FILE *stream, const QString &text)
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
+}
+
+// Each line of a message on its own: the line breaks of the message stay,
+// those inside a name or a path it quotes do not.
+QString escapedLines(const QString &message)
+{
+    QStringList lines = message.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = escapeControlCharacters(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString dotted(const QHostAddress &address)
@@ -78,6 +90,9 @@ void CtlSession::start()
         return;
     }
     if (m_command.kind == CtlCommand::Upload && !loadUploadFile())
+        return;
+    // Refused before any dimmer is asked: the download would be in vain.
+    if (m_command.kind == CtlCommand::Download && !checkOutputFile())
         return;
 
     DeviceInfo device;
@@ -204,7 +219,7 @@ void CtlSession::onDevicesFound(QList<DeviceInfo> _devs, bool wrongPasswords)
     QString lines;
     for (const DeviceInfo &device : qAsConst(_devs)) {
         lines += QStringLiteral("%1\t%2\t%3\t%4\n")
-                     .arg(dotted(device.address), device.name)
+                     .arg(dotted(device.address), escapeControlCharacters(device.name))
                      .arg(device.channelCount)
                      .arg(device.loginRequired ? QStringLiteral("login") : QStringLiteral("open"));
     }
@@ -292,14 +307,44 @@ bool CtlSession::loadUploadFile()
     return true;
 }
 
+bool CtlSession::checkOutputFile()
+{
+    if (m_command.file == QLatin1String("-"))
+        return true;
+    // The file is replaced by renaming a new one over it. Over a device or a
+    // FIFO that would take away something that was never a configuration
+    // file; a folder can not be replaced at all.
+    const QFileInfo info(m_command.file);
+    if (info.exists() && !info.isFile()) {
+        fail(QStringLiteral("Can not write %1: %2")
+                 .arg(m_command.file, info.isDir() ? QStringLiteral("it is a folder")
+                                                   : QStringLiteral("it is not a regular file")));
+        return false;
+    }
+    return true;
+}
+
 bool CtlSession::saveDownloadedFile()
 {
+    const QByteArray contents = m_configs.constFirst().toJson();
+    if (m_command.file == QLatin1String("-")) {
+        if (std::fwrite(contents.constData(), 1, size_t(contents.size()), stdout) !=
+                size_t(contents.size()) ||
+            std::fflush(stdout) != 0) {
+            fail(QStringLiteral("Can not write the configuration to standard output."));
+            return false;
+        }
+        return true;
+    }
+    // Again: something may have taken the path while the download ran.
+    if (!checkOutputFile())
+        return false;
     QSaveFile file(m_command.file);
     if (!file.open(QIODevice::WriteOnly)) {
         fail(QStringLiteral("Can not write %1: %2").arg(m_command.file, file.errorString()));
         return false;
     }
-    file.write(m_configs.constFirst().toJson());
+    file.write(contents);
     if (!file.commit()) {
         fail(QStringLiteral("Can not write %1: %2").arg(m_command.file, file.errorString()));
         return false;
@@ -313,7 +358,9 @@ void CtlSession::fail(const QString &message)
         return;
     m_stage = Done;
     m_deadline.stop();
-    writeTo(stderr, message.endsWith(QLatin1Char('\n')) ? message : message + QLatin1Char('\n'));
+    const QString text =
+        escapedLines(message.endsWith(QLatin1Char('\n')) ? message.chopped(1) : message);
+    writeTo(stderr, text + QLatin1Char('\n'));
     emit finished(1);
 }
 

@@ -68,6 +68,8 @@ private:
     void fail(const QString &message);
     void succeed();
     bool loadUploadFile();
+    // False (after failing) when the download target is no regular file.
+    bool checkOutputFile();
     bool saveDownloadedFile();
     bool isOurDevice(const QHostAddress &addr) const;
 

@@ -1,5 +1,7 @@
 #include "statusjson.h"
 
+#include "textescape.h"
+
 #include <QJsonArray>
 #include <QStringList>
 
@@ -97,7 +99,7 @@ QJsonObject statusInfoToJson(const StatusInfo &status)
 QString statusInfoToText(const StatusInfo &status)
 {
     QString text;
-    text += QStringLiteral("name\t%1\n").arg(status.name);
+    text += QStringLiteral("name\t%1\n").arg(escapeControlCharacters(status.name));
     text += QStringLiteral("frequency\t%1 Hz\n").arg(tenths(status.frequency));
     text += QStringLiteral("phaseVoltages\t%1 V\n").arg(joined(status.phaseVoltages, plain));
     text += QStringLiteral("temperatures\t%1 C\n").arg(joined(status.temperatures, tenths));

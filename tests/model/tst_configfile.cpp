@@ -199,22 +199,25 @@ QList<ReadCase> readCases()
          }},
         {"empty program", [](QJsonObject &d) { d.insert("programscenes", QJsonArray()); },
          [](DimmerConfig &e, const DimmerConfig &) { e.programscenes.clear(); }},
-        {"program of 100 steps, 8-bit",
-         [](QJsonObject &d) { d.insert("programscenes", numbers(100, 200)); },
+        {"program of 100 steps",
+         [](QJsonObject &d) { d.insert("programscenes", numbers(100, 20)); },
          [](DimmerConfig &e, const DimmerConfig &) {
              e.programscenes.clear();
              for (int i = 0; i < 100; ++i)
-                 e.programscenes.append(quint8(200 + i));
+                 e.programscenes.append(quint8(20 + i));
          }},
         {"wrong value types",
          [](QJsonObject &d) {
              d.insert("name", 5);
              d.insert("admin", QJsonValue());
              d.insert("passwords", 1);
-             d.insert("nosignalaction", 3.5);
+             d.insert("nosignalaction", true);
              d.insert("nosignalscene", QStringLiteral("7"));
              d.insert("fancfg", QJsonArray());
-             d.insert("lcdcfg", QJsonObject{{"active", QStringLiteral("true")}, {"screen", 1000}});
+             d.insert("lcdcfg", QJsonObject{{"active", QStringLiteral("true")}, {"screen", 200}});
+             editElement(d, "channels", 3, [](QJsonObject &c) {
+                 c.insert("offsets", QJsonArray{QStringLiteral("70000"), QJsonValue(), 5});
+             });
          },
          [](DimmerConfig &e, const DimmerConfig &) {
              e.name.clear();
@@ -225,19 +228,92 @@ QList<ReadCase> readCases()
              e.fancfg = FanConfig{0, 0, 0};
              e.lcdcfg.active = false;
              e.lcdcfg.saverMin = 0;
-             e.lcdcfg.screen = 1000;
+             e.lcdcfg.screen = 200;
+             e.channels[3].offsets = {0, 0, 5, 0, 0, 0};
          }},
-        {"numbers truncated to their field",
+        {"largest values of every field",
          [](QJsonObject &d) {
-             d.insert("nosignalscene", 300);
-             editElement(d, "channels", 0, [](QJsonObject &c) {
-                 c.insert("offsets", QJsonArray{70000, -1});
+             d.insert("nosignalaction", 5);
+             d.insert("nosignalscene", 255);
+             d.insert("fancfg", QJsonObject{{"mode", 255}, {"min", 255}, {"max", 255}});
+             d.insert("lcdcfg", QJsonObject{{"active", true}, {"saverMin", 255}, {"screen", 255}});
+             d.insert("programscenes", QJsonArray{127, 0});
+             editElement(d, "channels", 5, [](QJsonObject &c) {
+                 c = QJsonObject{{"merge", 16},       {"curve", 9},
+                                 {"preheat", 9},      {"maxcurrent", 255},
+                                 {"maxvoltage", 255}, {"dmxlimit", 255},
+                                 {"precision", 255},  {"offsets", QJsonArray{65535, 0, 65535}}};
+             });
+             editElement(d, "artnet", 1, [](QJsonObject &a) {
+                 a = QJsonObject{{"port", 15}, {"subnet", 15}};
+             });
+             editElement(d, "curves", 7, [](QJsonObject &c) {
+                 c.insert("values", QJsonArray{1000, 0, 1000.0});
+                 c.insert("setpoints", QJsonArray{QJsonObject{{"x", 255}, {"y", 100}}});
+             });
+             editElement(d, "scenes", 9, [](QJsonObject &s) {
+                 s.insert("channels", QJsonArray{255, 0, 255});
+                 s.insert("intime", QStringLiteral("041559"));
              });
          },
          [](DimmerConfig &e, const DimmerConfig &) {
-             e.nosignalscene = 44;
-             e.channels[0].offsets = {4464, 65535, 0, 0, 0, 0};
+             e.nosignalaction = 5;
+             e.nosignalscene = 255;
+             e.fancfg = FanConfig{255, 255, 255};
+             e.lcdcfg.active = true;
+             e.lcdcfg.saverMin = 255;
+             e.lcdcfg.screen = 255;
+             e.programscenes = {127, 0};
+             ChannelConfig &c = e.channels[5];
+             c.merge = 16;
+             c.curve = 9;
+             c.preheat = 9;
+             c.maxcurrent = c.maxvoltage = c.dmxlimit = c.precision = 255;
+             c.offsets = {65535, 0, 65535, 0, 0, 0};
+             e.artnet[1] = ArtnetConfig{15, 15};
+             CurveConfig curve = DimmerConfig::defaultCurve(7);
+             curve.values[0] = 1000;
+             curve.values[1] = 0;
+             curve.values[2] = 1000;
+             curve.setpoints[0] = CurvePoint{255, 100};
+             e.curves[7] = curve;
+             SceneConfig &scene = e.scenes[9];
+             scene.channels = QList<quint8>{255, 0, 255};
+             for (int l = 3; l < SceneConfig::LevelCount; ++l)
+                 scene.channels.append(0);
+             scene.intime = SceneTime{255, 59};
          }},
+        {"smallest values of every field",
+         [](QJsonObject &d) {
+             d.insert("nosignalaction", 0);
+             d.insert("nosignalscene", -0.0);
+             editElement(d, "channels", 0, [](QJsonObject &c) {
+                 c = QJsonObject{{"merge", 0},      {"curve", 0},
+                                 {"preheat", 0},    {"maxcurrent", 0},
+                                 {"maxvoltage", 0}, {"dmxlimit", 0},
+                                 {"precision", 0},  {"offsets", QJsonArray{0, 0, 0, 0, 0, 0}}};
+             });
+         },
+         [](DimmerConfig &e, const DimmerConfig &) {
+             e.nosignalaction = 0;
+             e.nosignalscene = 0;
+             ChannelConfig zero;
+             zero.merge = zero.curve = 0;
+             zero.offsets = {0, 0, 0, 0, 0, 0};
+             zero.maxcurrent = zero.maxvoltage = zero.dmxlimit = zero.precision = 0;
+             e.channels[0] = zero;
+         }},
+        {"odd values beyond the fixed counts ignored",
+         [](QJsonObject &d) {
+             editArray(d, "channels", [](QJsonArray &a) { a.append(QJsonObject{{"merge", 99}}); });
+             editArray(d, "artnet", [](QJsonArray &a) { a.append(QJsonObject{{"port", -1}}); });
+             editElement(d, "scenes", 0, [](QJsonObject &s) {
+                 QJsonArray levels = s.value("channels").toArray();
+                 levels.append(1000);
+                 s.insert("channels", levels);
+             });
+         },
+         nothing},
         {"addresses that are no address",
          [](QJsonObject &d) {
              d.insert("address", QString());
@@ -411,11 +487,12 @@ void TestConfigFile::readTime_data()
     QTest::addColumn<int>("seconds");
     QTest::newRow("013005") << QJsonValue("013005") << 90 << 5;
     QTest::newRow("041559") << QJsonValue("041559") << 255 << 59;
-    QTest::newRow("235959 truncated") << QJsonValue("235959") << (23 * 60 + 59) % 256 << 59;
     QTest::newRow("empty") << QJsonValue("") << 0 << 0;
     QTest::newRow("letters") << QJsonValue("ab1200") << 0 << 0;
-    QTest::newRow("hour 25") << QJsonValue("250000") << 0 << 0;
+    QTest::newRow("minute 60") << QJsonValue("006000") << 0 << 0;
     QTest::newRow("second 60") << QJsonValue("000060") << 0 << 0;
+    QTest::newRow("five digits") << QJsonValue("13005") << 0 << 0;
+    QTest::newRow("with colons") << QJsonValue("01:30:05") << 0 << 0;
     QTest::newRow("number") << QJsonValue(13005) << 0 << 0;
 }
 
@@ -487,6 +564,114 @@ void TestConfigFile::refused_data()
     QTest::newRow("version 1") << with("version", 1) << version;
     QTest::newRow("version 2.3") << with("version", 2.3) << version;
     QTest::newRow("version -0.5") << with("version", -0.5) << version;
+
+    // Numbers that do not fit their field: refused, never cut to its width.
+    const auto edited = [&](const std::function<void(QJsonObject &)> &edit) {
+        QJsonObject doc = valid;
+        edit(doc);
+        return bytesOf(doc);
+    };
+    const auto inElement = [&](const char *key, int index, const char *member,
+                               const QJsonValue &value) {
+        return edited([=](QJsonObject &d) {
+            editElement(d, key, index, [=](QJsonObject &e) { e.insert(member, value); });
+        });
+    };
+    const auto inArray = [&](const char *key, int index, const char *member, int position,
+                             const QJsonValue &value) {
+        return edited([=](QJsonObject &d) {
+            editElement(d, key, index, [=](QJsonObject &e) {
+                QJsonArray array = e.value(member).toArray();
+                array[position] = value;
+                e.insert(member, array);
+            });
+        });
+    };
+    QTest::newRow("scene level -1") << inArray("scenes", 3, "channels", 5, -1)
+                                    << "scenes[3].channels[5]: -1 is out of range 0..255";
+    QTest::newRow("scene level 256") << inArray("scenes", 127, "channels", 23, 256)
+                                     << "scenes[127].channels[23]: 256 is out of range 0..255";
+    QTest::newRow("scene level 1.5") << inArray("scenes", 3, "channels", 5, 1.5)
+                                     << "scenes[3].channels[5]: 1.5 is not a whole number";
+    QTest::newRow("offset 70000") << inArray("channels", 0, "offsets", 0, 70000)
+                                  << "channels[0].offsets[0]: 70000 is out of range 0..65535";
+    QTest::newRow("offset -1") << inArray("channels", 23, "offsets", 5, -1)
+                               << "channels[23].offsets[5]: -1 is out of range 0..65535";
+    QTest::newRow("maxcurrent 1e300") << inElement("channels", 2, "maxcurrent", 1e300)
+                                      << "channels[2].maxcurrent: 1e+300 is out of range 0..255";
+    QTest::newRow("maxvoltage -1e-300") << inElement("channels", 2, "maxvoltage", -1e-300)
+                                        << "channels[2].maxvoltage: -1e-300 is not a whole number";
+    QTest::newRow("dmxlimit 256") << inElement("channels", 1, "dmxlimit", 256)
+                                  << "channels[1].dmxlimit: 256 is out of range 0..255";
+    QTest::newRow("precision -1") << inElement("channels", 1, "precision", -1)
+                                  << "channels[1].precision: -1 is out of range 0..255";
+    QTest::newRow("channel curve 200")
+        << inElement("channels", 4, "curve", 200) << "channels[4].curve: 200 is out of range 0..9";
+    QTest::newRow("channel curve 10")
+        << inElement("channels", 4, "curve", 10) << "channels[4].curve: 10 is out of range 0..9";
+    QTest::newRow("merge 17") << inElement("channels", 0, "merge", 17)
+                              << "channels[0].merge: 17 is out of range 0..16";
+    QTest::newRow("preheat 10") << inElement("channels", 0, "preheat", 10)
+                                << "channels[0].preheat: 10 is out of range 0..9";
+    QTest::newRow("scene time 090000") << inElement("scenes", 3, "intime", "090000")
+                                       << "scenes[3].intime: 090000 is out of range 000000..041559";
+    QTest::newRow("scene time 041600")
+        << inElement("scenes", 0, "durtime", "041600")
+        << "scenes[0].durtime: 041600 is out of range 000000..041559";
+    QTest::newRow("scene time 235959")
+        << inElement("scenes", 0, "durtime", "235959")
+        << "scenes[0].durtime: 235959 is out of range 000000..041559";
+    QTest::newRow("nosignalaction 6")
+        << with("nosignalaction", 6) << "nosignalaction: 6 is out of range 0..5";
+    QTest::newRow("nosignalaction 3.5")
+        << with("nosignalaction", 3.5) << "nosignalaction: 3.5 is not a whole number";
+    QTest::newRow("nosignalscene 300")
+        << with("nosignalscene", 300) << "nosignalscene: 300 is out of range 0..255";
+    QTest::newRow("fan min 256") << with("fancfg",
+                                         QJsonObject{{"mode", 3}, {"min", 256}, {"max", 60}})
+                                 << "fancfg.min: 256 is out of range 0..255";
+    QTest::newRow("screen 1000") << with("lcdcfg", QJsonObject{{"active", true},
+                                                               {"saverMin", 5},
+                                                               {"screen", 1000}})
+                                 << "lcdcfg.screen: 1000 is out of range 0..255";
+    QTest::newRow("saverMin -5") << with("lcdcfg", QJsonObject{{"active", true},
+                                                               {"saverMin", -5},
+                                                               {"screen", 0}})
+                                 << "lcdcfg.saverMin: -5 is out of range 0..255";
+    QTest::newRow("program scene 128") << with("programscenes", QJsonArray{0, 128})
+                                       << "programscenes[1]: 128 is out of range 0..127";
+    QTest::newRow("program scene 255")
+        << with("programscenes", QJsonArray{255}) << "programscenes[0]: 255 is out of range 0..127";
+    QTest::newRow("artnet port 16")
+        << inElement("artnet", 2, "port", 16) << "artnet[2].port: 16 is out of range 0..15";
+    QTest::newRow("artnet subnet 255")
+        << inElement("artnet", 0, "subnet", 255) << "artnet[0].subnet: 255 is out of range 0..15";
+    QTest::newRow("curve value 1001") << inArray("curves", 3, "values", 10, 1001)
+                                      << "curves[3].values[10]: 1001 is out of range 0..1000";
+    QTest::newRow("curve value 65536") << inArray("curves", 9, "values", 255, 65536)
+                                       << "curves[9].values[255]: 65536 is out of range 0..1000";
+    QTest::newRow("set point y 101")
+        << inArray("curves", 6, "setpoints", 2, QJsonObject{{"x", 20}, {"y", 101}})
+        << "curves[6].setpoints[2].y: 101 is out of range 0..100";
+    QTest::newRow("set point x 256")
+        << inArray("curves", 6, "setpoints", 12, QJsonObject{{"x", 256}, {"y", 100}})
+        << "curves[6].setpoints[12].x: 256 is out of range 0..255";
+    QTest::newRow("first error named") << edited([](QJsonObject &d) {
+        d.insert("nosignalscene", 999);
+        d.insert("nosignalaction", 9);
+    }) << "nosignalaction: 9 is out of range 0..5";
+
+    // Shorthand address forms would send the dimmer somewhere else.
+    const QString notAddress = QStringLiteral("is not an IPv4 address of four numbers 0..255");
+    QTest::newRow("ip 192.168.1") << with("ip", "192.168.1") << "ip: \"192.168.1\" " + notAddress;
+    QTest::newRow("netmask one number")
+        << with("netmask", "4294967040") << "netmask: \"4294967040\" " + notAddress;
+    QTest::newRow("gateway leading zero")
+        << with("gateway", "010.0.0.1") << "gateway: \"010.0.0.1\" " + notAddress;
+    QTest::newRow("address 127.1")
+        << with("address", "127.1") << "address: \"127.1\" " + notAddress;
+    QTest::newRow("ip IPv6") << with("ip", "::1") << "ip: \"::1\" " + notAddress;
+    QTest::newRow("ip with blank") << with("ip", " 10.0.0.1") << "ip: \" 10.0.0.1\" " + notAddress;
 }
 
 void TestConfigFile::refused()

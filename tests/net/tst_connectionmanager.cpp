@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QMutex>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -258,6 +259,8 @@ private slots:
     void reconnectDelays();
     void discoveryAddresses_data();
     void discoveryAddresses();
+    void discoveryEnvironment_data();
+    void discoveryEnvironment();
 
     void connectToAbsentDevice();
     void twoDevicesOneRefusesPassword_data();
@@ -389,6 +392,9 @@ void TestConnectionManager::discoveryAddresses_data()
     QTest::newRow("not addresses left out")
         << "127.0.49.1,dimmer,::1,,300.1.1.1" << QStringList{"127.0.49.1"};
     QTest::newRow("nothing usable") << "nothing" << QStringList{};
+    // Shorthands name other hosts than they seem to: 127.0.49 is 127.0.0.49.
+    QTest::newRow("shorthands left out")
+        << "127.0.49,127.1,2130706433,127.0.49.01,127.0.49.2" << QStringList{"127.0.49.2"};
 }
 
 void TestConnectionManager::discoveryAddresses()
@@ -397,6 +403,51 @@ void TestConnectionManager::discoveryAddresses()
     QFETCH(QStringList, addresses);
     QStringList parsed;
     for (const QHostAddress &a : ConnectionManager::parseDiscoveryAddresses(text))
+        parsed.append(a.toString());
+    QCOMPARE(parsed, addresses);
+}
+
+void TestConnectionManager::discoveryEnvironment_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("explicitTargets");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("unset") << false << QByteArray() << false << QStringList{} << false;
+    QTest::newRow("empty") << true << QByteArray() << true << QStringList{} << true;
+    QTest::newRow("blanks and commas") << true << QByteArray(" , ") << true << QStringList{} << true;
+    QTest::newRow("shorthand only") << true << QByteArray("127.0.49") << true << QStringList{}
+                                    << true;
+    QTest::newRow("one address") << true << QByteArray("127.0.49.3") << true
+                                 << QStringList{"127.0.49.3"} << false;
+}
+
+void TestConnectionManager::discoveryEnvironment()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, explicitTargets);
+    QFETCH(QStringList, addresses);
+    QFETCH(bool, warned);
+    const char *name = ConnectionManager::DiscoveryAddressesVariable;
+    const bool wasSet = qEnvironmentVariableIsSet(name);
+    const QByteArray old = qgetenv(name);
+    if (set)
+        qputenv(name, value);
+    else
+        qunsetenv(name);
+    if (warned)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("holds no IPv4 address"));
+    QList<QHostAddress> targets{QHostAddress(QStringLiteral("127.0.49.99"))};
+    const bool result = ConnectionManager::environmentDiscoveryTargets(targets);
+    if (wasSet)
+        qputenv(name, old);
+    else
+        qunsetenv(name);
+    QCOMPARE(result, explicitTargets);
+    QStringList parsed;
+    for (const QHostAddress &a : qAsConst(targets))
         parsed.append(a.toString());
     QCOMPARE(parsed, addresses);
 }

@@ -96,6 +96,7 @@ private slots:
 
     void runEvaluatesAnswers();
     void runCollectsManyAnswers();
+    void runKeepsOneEntryPerDimmer();
     void runWithoutAnswer();
 
 private:
@@ -246,12 +247,9 @@ void TestDeviceSearch::runEvaluatesAnswers()
                  QList<QByteArray>{hex("4B 56 44 00 00 00 0C 00 B5 A9 AF FF")});
 
     DeviceInfo empty = device(QString(), 6, 0);
-    QList<DeviceInfo> expected{device(QStringLiteral("Stage1"), 1),
-                               empty,
-                               device(QStringLiteral("Balcony"), 7, 12, true),
-                               device(QStringLiteral("Twice"), 8),
-                               device(QStringLiteral("Twice"), 8),
-                               device(QStringLiteral("Late"), 9)};
+    QList<DeviceInfo> expected{
+        device(QStringLiteral("Stage1"), 1), empty, device(QStringLiteral("Balcony"), 7, 12, true),
+        device(QStringLiteral("Twice"), 8), device(QStringLiteral("Late"), 9)};
     sortDevices(devices);
     QCOMPARE(devices.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -280,12 +278,35 @@ void TestDeviceSearch::runCollectsManyAnswers()
 
     QList<DeviceInfo> devices = runSearch(targets);
     sortDevices(devices);
-    QCOMPARE(devices.size(), 80);
-    for (int i = 0; i < 40; ++i) {
+    // The burst comes from one dimmer: one entry, its first answer.
+    QCOMPARE(devices.size(), 41);
+    for (int i = 0; i < 40; ++i)
         QCOMPARE(devices.at(i), device(QStringLiteral("D%1").arg(100 + i), 100 + i));
-        QCOMPARE(devices.at(40 + i),
-                 device(QStringLiteral("B%1").arg(i, 2, 10, QLatin1Char('0')), 150));
-    }
+    QCOMPARE(devices.at(40), device(QStringLiteral("B00"), 150));
+}
+
+void TestDeviceSearch::runKeepsOneEntryPerDimmer()
+{
+    // A dimmer answering twice with different content, one whose answer is
+    // not a dimmer's (wrong header) before its valid one, and a plain one.
+    QByteArray otherMagic = answerFor(device(QStringLiteral("Impostor"), 33));
+    otherMagic[2] = 'X';
+    otherMagic = withChecksum(otherMagic);
+    QVERIFY(startResponders({
+        {testAddress(31),
+         {answerFor(device(QStringLiteral("First"), 31)),
+          answerFor(device(QStringLiteral("Second"), 31, 12, true))}},
+        {testAddress(32), {answerFor(device(QStringLiteral("Plain"), 32))}},
+        {testAddress(33), {otherMagic, answerFor(device(QStringLiteral("Real"), 33))}},
+    }));
+    // The same dimmer asked through two targets, as two broadcast addresses would.
+    QList<DeviceInfo> devices =
+        runSearch({testAddress(31), testAddress(32), testAddress(33), testAddress(31)});
+    sortDevices(devices);
+    QCOMPARE(devices.size(), 3);
+    QCOMPARE(devices.at(0), device(QStringLiteral("First"), 31));
+    QCOMPARE(devices.at(1), device(QStringLiteral("Plain"), 32));
+    QCOMPARE(devices.at(2), device(QStringLiteral("Real"), 33));
 }
 
 void TestDeviceSearch::runWithoutAnswer()

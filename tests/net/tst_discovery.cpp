@@ -162,6 +162,11 @@ void TestDiscovery::evaluateAnswer_data()
                "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 34 12 18 00 01 04 03 02 "
                "01")
         << false << DeviceInfo();
+    // Checksums right, but not a dimmer's header.
+    QTest::newRow("other magic") << hex("4B 56 45 00 00 00 0C 00 B5 A9 AE FF") << false
+                                 << DeviceInfo();
+    QTest::newRow("magic without its NUL")
+        << hex("4B 56 44 20 00 00 0C 00 B5 A9 AF DF") << false << DeviceInfo();
 }
 
 void TestDiscovery::evaluateAnswer()
