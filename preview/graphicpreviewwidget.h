@@ -3,10 +3,17 @@
 #include <QWidget>
 
 class ChannelsWidget;
+class DimmersChannelsListWidget;
+class GraphicPreviewView;
+class QAction;
 class QComboBox;
+class QStackedWidget;
+class QToolBar;
 
 // The Summary page: the channel monitor (sliders page) and the stage layout
-// (graphic page), switched from a toolbar.
+// with its channel list (graphic page), switched from a toolbar that also
+// carries the layout file commands, the background picture, the lock and the
+// full-screen switch.
 class GraphicPreviewWidget : public QWidget
 {
     Q_OBJECT
@@ -18,6 +25,8 @@ public:
     // The channel monitor of the sliders page; the main window asks it which
     // dimmers are connected.
     ChannelsWidget *channelsWidget() const { return m_channels; }
+    GraphicPreviewView *previewView() const { return m_view; }
+    DimmersChannelsListWidget *channelList() const { return m_list; }
 
 signals:
     void fullScreenReleased();
@@ -29,7 +38,29 @@ public slots:
     // the command line).
     void readLayoutFromFile(const QString &fileName);
 
+protected slots:
+    void slotSize();
+    void switchToSliders();
+    void switchToGraphicView();
+
 private:
+    QAction *addToolAction(const QString &text, const char *icon, bool checkable,
+                           const char *objectName);
+    void lockChanged(bool locked);
+    void showGraphicActions(bool graphic);
+
+    QToolBar *m_toolBar = nullptr;
+    QStackedWidget *m_stack = nullptr;
     QComboBox *m_deviceBox = nullptr;
     ChannelsWidget *m_channels = nullptr;
+    GraphicPreviewView *m_view = nullptr;
+    DimmersChannelsListWidget *m_list = nullptr;
+    QAction *m_sliders = nullptr;
+    QAction *m_graphic = nullptr;
+    QAction *m_deviceBoxAction = nullptr;
+    QAction *m_open = nullptr;
+    QAction *m_save = nullptr;
+    QAction *m_background = nullptr;
+    QAction *m_lock = nullptr;
+    QAction *m_fullScreen = nullptr;
 };

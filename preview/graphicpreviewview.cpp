@@ -1,0 +1,810 @@
+#include "graphicpreviewview.h"
+
+#include "channelitem.h"
+#include "channelwidget.h"
+#include "connectionmanager.h"
+#include "layoutfile.h"
+#include "layoutfiledialogs.h"
+#include "netmetatypes.h"
+#include "uiresources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPen>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSaveFile>
+#include <QSettings>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QTextDocument>
+
+namespace {
+
+const QString LastLayoutKey = QStringLiteral("lastLayout");
+const QString CenteredHtml = QStringLiteral("<div align=\"center\">%1</div>");
+const QString LevelHtml = QStringLiteral("<div align=\"center\">%1%</div>");
+const QString LayoutFilter = QStringLiteral("*.lay707");
+
+constexpr qreal PenWidth = 3;
+constexpr double ZoomStep = 1.05;
+constexpr double LabelFill = 0.85;
+constexpr int ButtonSize = 25;
+
+const QColor LivePen(67, 179, 37);
+const QColor WarningBrush(208, 149, 19);
+const QColor WarningPen(240, 236, 86);
+const QColor ErrorBrush(76, 11, 11);
+const QColor ErrorPen(189, 31, 17);
+
+QPen framePen(const QColor &color)
+{
+    return QPen(QBrush(color), PenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
+
+void setPenIfChanged(QAbstractGraphicsShapeItem *item, const QPen &pen)
+{
+    if (item->pen() != pen)
+        item->setPen(pen);
+}
+
+void setBrushIfChanged(QAbstractGraphicsShapeItem *item, const QColor &color)
+{
+    if (item->brush().color() != color || item->brush().style() != Qt::SolidPattern)
+        item->setBrush(QBrush(color));
+}
+
+void setTextColor(ChannelItem *item, const QColor &color)
+{
+    for (int i = 0; i < ChannelItem::LineCount; ++i) {
+        if (item->line(i)->defaultTextColor() != color)
+            item->line(i)->setDefaultTextColor(color);
+    }
+}
+
+bool flagSet(const QList<quint8> &flags, int channel)
+{
+    return channel < flags.size() && flags.at(channel);
+}
+
+} // namespace
+
+GraphicPreviewView::GraphicPreviewView(QWidget *parent)
+    : QGraphicsView(parent)
+    , m_scene(new QGraphicsScene(this))
+    , m_background(new QGraphicsRectItem)
+    , m_pixmapItem(new QGraphicsPixmapItem)
+    , m_labelMetrics(m_labelFont)
+    , m_dialogs(LayoutFileDialogs::standard())
+{
+    initUiResources();
+    registerNetMetaTypes();
+
+    setScene(m_scene);
+    connect(m_scene, &QGraphicsScene::selectionChanged, this,
+            &GraphicPreviewView::slotSceneSelectionChanged);
+    m_background->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    m_background->setBrush(QBrush(Qt::white, Qt::SolidPattern));
+    m_background->setZValue(-2);
+    m_background->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    m_pixmapItem->setZValue(-1);
+    m_pixmapItem->setFlag(QGraphicsItem::ItemIsSelectable, false);
+    m_pixmapItem->setTransformationMode(Qt::FastTransformation);
+    m_scene->addItem(m_background);
+    m_scene->addItem(m_pixmapItem);
+    m_scene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
+    // Thousands of squares that mostly only change colour: the index would
+    // be rebuilt on every move for nothing.
+    m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
+
+    ConnectionManager *manager = ConnectionManager::instance();
+    connect(manager, &ConnectionManager::deviceStatus, this, &GraphicPreviewView::deviceInfo);
+    connect(manager, &ConnectionManager::createInfoWidgets, this,
+            &GraphicPreviewView::devicesFound);
+    connect(manager, &ConnectionManager::removeConnection, this,
+            &GraphicPreviewView::slotRemoveConnection);
+    connect(manager, &ConnectionManager::connectionError, this,
+            &GraphicPreviewView::slotConnectionError);
+
+    m_zoomIn = createButton("nav_zoomin", true);
+    m_zoomIn->setObjectName(QStringLiteral("pBZoomIn"));
+    m_zoomOut = createButton("nav_zoomout", true);
+    m_zoomOut->setObjectName(QStringLiteral("pBZoomOut"));
+    m_up = createButton("nav_up", true);
+    m_up->setObjectName(QStringLiteral("pBUp"));
+    m_down = createButton("nav_dn", true);
+    m_down->setObjectName(QStringLiteral("pBDown"));
+    m_left = createButton("nav_lt", true);
+    m_left->setObjectName(QStringLiteral("pBLeft"));
+    m_right = createButton("nav_rt", true);
+    m_right->setObjectName(QStringLiteral("pBRight"));
+    m_center = createButton("nav_center", false);
+    m_center->setObjectName(QStringLiteral("pBCenter"));
+    connect(m_zoomIn, &QPushButton::clicked, this, &GraphicPreviewView::slotZoomIn);
+    connect(m_zoomOut, &QPushButton::clicked, this, &GraphicPreviewView::slotZoomOut);
+    connect(m_up, &QPushButton::clicked, this, &GraphicPreviewView::slotUp);
+    connect(m_down, &QPushButton::clicked, this, &GraphicPreviewView::slotDown);
+    connect(m_left, &QPushButton::clicked, this, &GraphicPreviewView::slotLeft);
+    connect(m_right, &QPushButton::clicked, this, &GraphicPreviewView::slotRight);
+    connect(m_center, &QPushButton::clicked, this, &GraphicPreviewView::slotCenter);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragMode(QGraphicsView::NoDrag);
+    setAcceptDrops(true);
+
+    const QString last = QSettings().value(LastLayoutKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isFile()) {
+        readLayoutFromFile(last);
+    } else {
+        QSettings().remove(LastLayoutKey);
+        m_picture = QPixmap();
+        setRect(QRectF(0, 0, 1, 1));
+        slotCenter();
+    }
+}
+
+GraphicPreviewView::~GraphicPreviewView() = default;
+
+QPushButton *GraphicPreviewView::createButton(const char *icon, bool repeat)
+{
+    auto *button = new QPushButton(this);
+    button->setFixedSize(ButtonSize, ButtonSize);
+    button->setIcon(QIcon(QStringLiteral(":/graphics/%1.png").arg(QLatin1String(icon))));
+    button->setIconSize(QSize(ButtonSize - 6, ButtonSize - 6));
+    button->setAutoRepeat(repeat);
+    // The keyboard stays with the view, where the arrows pan.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void GraphicPreviewView::setFileDialogs(LayoutFileDialogs *dialogs)
+{
+    m_dialogs = dialogs ? dialogs : LayoutFileDialogs::standard();
+}
+
+// ---- items ----------------------------------------------------------------
+
+ChannelItem *GraphicPreviewView::findItem(const QHostAddress &address, int channelNo) const
+{
+    for (const QHostAddress &form :
+         {address, normalizedAddress(address), QHostAddress(address.toIPv4Address())}) {
+        if (ChannelItem *item = m_items.value(ChannelKey(form, channelNo)))
+            return item;
+    }
+    return nullptr;
+}
+
+bool GraphicPreviewView::hasChannelItem(const QHostAddress &address, int channelNo) const
+{
+    return findItem(address, channelNo) != nullptr;
+}
+
+ChannelItem *GraphicPreviewView::channelItem(const QHostAddress &address, int channelNo) const
+{
+    return findItem(address, channelNo);
+}
+
+QList<ChannelKey> GraphicPreviewView::channelKeys() const
+{
+    QList<ChannelKey> keys;
+    keys.reserve(m_order.size());
+    for (const ChannelItem *item : m_order)
+        keys.append(item->key());
+    return keys;
+}
+
+QPointF GraphicPreviewView::toLayout(const QPointF &scene) const
+{
+    const double z = m_zoom != 0 ? m_zoom : m_defaultZoom;
+    return QPointF(scene.x() / z - m_offset.x(), scene.y() / z - m_offset.y());
+}
+
+QPointF GraphicPreviewView::toScene(const QPointF &layout) const
+{
+    return QPointF((layout.x() + m_offset.x()) * m_zoom, (layout.y() + m_offset.y()) * m_zoom);
+}
+
+QPointF GraphicPreviewView::layoutPosition(const ChannelItem *item) const
+{
+    return toLayout(item->pos());
+}
+
+QRectF GraphicPreviewView::layoutRect() const
+{
+    const double z = m_zoom != 0 ? m_zoom : m_defaultZoom;
+    const QRectF r = m_background->rect();
+    return QRectF(r.x() / z - m_offset.x(), r.y() / z - m_offset.y(), r.width() / z,
+                  r.height() / z);
+}
+
+void GraphicPreviewView::setBackgroundPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    m_pixmapItem->setPixmap(m_picture);
+    setRect(layoutRect());
+}
+
+void GraphicPreviewView::setLabel(ChannelItem *item, const QString &text)
+{
+    if (item->label() == text && !item->line(0)->document()->isEmpty())
+        return;
+    item->setLabel(text);
+    QGraphicsTextItem *line = item->line(0);
+    if (line->font() != m_labelFont) {
+        m_labelFont = line->font();
+        m_labelMetrics = QFontMetricsF(m_labelFont);
+    }
+    QString shown = text;
+    const qreal limit = LabelFill * line->textWidth();
+    while (!shown.isEmpty() && m_labelMetrics.horizontalAdvance(shown) >= limit)
+        shown.chop(1);
+    line->setHtml(CenteredHtml.arg(shown.toHtmlEscaped()));
+}
+
+QString GraphicPreviewView::toolTipHeader(const QHostAddress &address, int channelNo) const
+{
+    const QHostAddress normalized = normalizedAddress(address);
+    QString name = m_names.value(normalized);
+    if (name.isEmpty()) {
+        if (const ChannelItem *item = m_items.value(ChannelKey(normalized, channelNo)))
+            name = item->label();
+    }
+    QString header;
+    if (!name.isEmpty())
+        header = name + QLatin1Char('\n');
+    header += ipv4Text(address) + QLatin1Char('\n') + tr("channel: %1").arg(channelNo + 1);
+    return header;
+}
+
+void GraphicPreviewView::addChannelItem(QHostAddress address, int channelNo, QPointF pos,
+                                        QString dimmerName)
+{
+    if (hasChannelItem(address, channelNo))
+        return;
+    const ChannelKey key(normalizedAddress(address), channelNo);
+    auto *item = new ChannelItem(key);
+    item->setPos(toScene(pos));
+    item->setPen(framePen(Qt::black));
+    item->setBrush(QBrush(Qt::gray, Qt::SolidPattern));
+    item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    item->setFlag(QGraphicsItem::ItemIsMovable, !m_locked);
+    setLabel(item, dimmerName.isEmpty() ? ipv4Text(key.first) : dimmerName);
+    item->line(1)->setHtml(CenteredHtml.arg(channelNo + 1));
+    m_items.insert(key, item);
+    m_order.append(item);
+    item->setToolTip(toolTipHeader(key.first, channelNo) + QStringLiteral("\n\n") + tr("No data"));
+    m_scene->addItem(item);
+    if (!m_batchAdding)
+        refreshDevices();
+    emit channelAdded(key);
+}
+
+void GraphicPreviewView::removeChannelItem(QHostAddress address, int channelNo)
+{
+    ChannelItem *item = findItem(address, channelNo);
+    if (!item)
+        return;
+    const ChannelKey key = item->key();
+    m_scene->removeItem(item);
+    m_items.remove(key);
+    if (!m_order.isEmpty() && m_order.constLast() == item)
+        m_order.removeLast();
+    else
+        m_order.removeOne(item);
+    delete item;
+    emit channelRemoved(key);
+}
+
+// ---- live data ------------------------------------------------------------
+
+void GraphicPreviewView::showNoData(ChannelItem *item)
+{
+    const ChannelKey &key = item->key();
+    item->setToolTip(toolTipHeader(key.first, key.second) + QStringLiteral("\n\n") + tr("No data"));
+    if (item->look() != ChannelItem::Look::NoData || !item->line(2)->document()->isEmpty())
+        item->line(2)->setPlainText(QString());
+    setPenIfChanged(item, framePen(Qt::black));
+    setBrushIfChanged(item, Qt::gray);
+    setTextColor(item, Qt::black);
+    item->setLook(ChannelItem::Look::NoData);
+    item->setShownLevel(-1);
+}
+
+void GraphicPreviewView::refreshDevices()
+{
+    for (ChannelItem *item : qAsConst(m_order)) {
+        const QHostAddress &address = item->key().first;
+        const auto found = m_names.constFind(address);
+        if (found == m_names.constEnd())
+            showNoData(item);
+        const QString name = found != m_names.constEnd() ? *found : QString();
+        if (!name.isEmpty())
+            setLabel(item, name);
+        else if (item->line(0)->toPlainText().isEmpty())
+            setLabel(item, ipv4Text(address));
+    }
+}
+
+void GraphicPreviewView::devicesFound(QList<DeviceInfo> _devs)
+{
+    m_devices = _devs;
+    m_names.clear();
+    for (const DeviceInfo &device : qAsConst(m_devices)) {
+        const QHostAddress address = normalizedAddress(device.address);
+        if (!m_names.contains(address))
+            m_names.insert(address, device.name);
+    }
+    refreshDevices();
+}
+
+void GraphicPreviewView::slotRemoveConnection(QHostAddress addr)
+{
+    const QHostAddress normalized = normalizedAddress(addr);
+    for (int i = 0; i < m_devices.size(); ++i) {
+        if (normalizedAddress(m_devices.at(i).address) == normalized) {
+            m_devices.removeAt(i);
+            break;
+        }
+    }
+    devicesFound(m_devices);
+}
+
+void GraphicPreviewView::slotConnectionError(QHostAddress addr, QAbstractSocket::SocketError)
+{
+    const QHostAddress normalized = normalizedAddress(addr);
+    for (ChannelItem *item : qAsConst(m_order)) {
+        if (item->key().first == normalized)
+            showNoData(item);
+    }
+}
+
+void GraphicPreviewView::deviceInfo(QHostAddress addr, StatusInfo info)
+{
+    const QHostAddress normalized = normalizedAddress(addr);
+    const ErrorFlags &flags = info.errors;
+    const QString separator = QStringLiteral("\n\n");
+    for (int i = 0; i < info.channels.size(); ++i) {
+        ChannelItem *item = m_items.value(ChannelKey(normalized, i));
+        if (!item)
+            continue;
+        const ChannelInfo &channel = info.channels.at(i);
+
+        QString errors;
+        QString warnings;
+        if (flagSet(flags.outputShorted, i))
+            errors += tr("OUTPUT SHORTED") + QLatin1Char('\n');
+        if (flagSet(flags.triacShorted, i))
+            errors += tr("TRIAC SHORTED") + QLatin1Char('\n');
+        if (flagSet(flags.overload, i))
+            warnings += tr("OVERLOAD") + QLatin1Char('\n');
+        if (flagSet(flags.fuseMissing, i))
+            warnings += tr("FUSE MISSING") + QLatin1Char('\n');
+        if (flagSet(flags.openCircuit, i))
+            warnings += tr("OPEN CIRCUT") + QLatin1Char('\n');
+        errors.chop(1);
+        warnings.chop(1);
+
+        QColor brush;
+        if (!errors.isEmpty() || !warnings.isEmpty()) {
+            const bool error = !errors.isEmpty();
+            const ChannelItem::Look look =
+                error ? ChannelItem::Look::Error : ChannelItem::Look::Warning;
+            brush = error ? ErrorBrush : WarningBrush;
+            if (item->look() != look || !item->line(2)->document()->isEmpty()) {
+                item->line(2)->setHtml(QString());
+                setBrushIfChanged(item, brush);
+                setPenIfChanged(item, framePen(error ? ErrorPen : WarningPen));
+                item->setLook(look);
+                item->setShownLevel(-1);
+            }
+        } else {
+            const int level = channel.override || channel.source == ChannelWidget::AlwaysOnSource
+                                  ? 1000
+                                  : qBound(0, int(channel.output), 1000);
+            const double factor = level / 1000.0;
+            brush = QColor::fromRgbF(factor, factor, factor);
+            if (item->look() != ChannelItem::Look::Live || item->shownLevel() != level) {
+                setBrushIfChanged(item, brush);
+                setPenIfChanged(item, framePen(LivePen));
+                if (item->shownLevel() / 10 != level / 10 ||
+                    item->look() != ChannelItem::Look::Live)
+                    item->line(2)->setHtml(LevelHtml.arg(level / 10));
+                item->setLook(ChannelItem::Look::Live);
+                item->setShownLevel(level);
+            }
+        }
+
+        QString toolTip =
+            toolTipHeader(normalized, i) + separator + ChannelWidget::detailText(channel);
+        if (!warnings.isEmpty())
+            toolTip += QStringLiteral("\n\nWARNINGS:\n") + warnings;
+        if (!errors.isEmpty())
+            toolTip += QStringLiteral("\n\nERRORS:\n") + errors;
+        item->setToolTip(toolTip);
+
+        setTextColor(item, item->brush().color().lightnessF() > 0.5 ? Qt::black : Qt::white);
+    }
+}
+
+// ---- selection, delete, lock ----------------------------------------------
+
+void GraphicPreviewView::slotSceneSelectionChanged()
+{
+    if (m_mirroringSelection)
+        return;
+    QList<QPair<QHostAddress, int>> keys;
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    for (QGraphicsItem *item : selected) {
+        if (item->type() == ChannelItem::Type)
+            keys.append(static_cast<ChannelItem *>(item)->key());
+    }
+    emit selectionChanged(keys);
+}
+
+void GraphicPreviewView::slotSelectionChanged(QList<QPair<QHostAddress, int>> selectedChennels)
+{
+    QSet<ChannelKey> wanted;
+    for (const auto &key : qAsConst(selectedChennels))
+        wanted.insert(ChannelKey(normalizedAddress(key.first), key.second));
+    const bool blocked = blockSignals(true);
+    // One scene signal per item would rebuild the selection list thousands
+    // of times; nothing is emitted while mirroring anyway.
+    m_mirroringSelection = true;
+    for (ChannelItem *item : qAsConst(m_order))
+        item->setSelected(wanted.contains(item->key()));
+    m_mirroringSelection = false;
+    blockSignals(blocked);
+}
+
+void GraphicPreviewView::slotDeleteItems()
+{
+    if (m_locked)
+        return;
+    QList<ChannelKey> keys;
+    const QList<QGraphicsItem *> selected = m_scene->selectedItems();
+    for (QGraphicsItem *item : selected) {
+        if (item->type() == ChannelItem::Type)
+            keys.append(static_cast<ChannelItem *>(item)->key());
+    }
+    if (keys.isEmpty())
+        return;
+    const auto answer =
+        QMessageBox::question(this, tr("Delete items"), tr("Do you want to delete selected items?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    for (const ChannelKey &key : qAsConst(keys))
+        removeChannelItem(key.first, key.second);
+}
+
+void GraphicPreviewView::setLocked(bool locked)
+{
+    if (locked == m_locked)
+        return;
+    m_locked = locked;
+    for (ChannelItem *item : qAsConst(m_order))
+        item->setFlag(QGraphicsItem::ItemIsMovable, !m_locked);
+    emit lockedChanged(m_locked);
+}
+
+// ---- drag and drop ----------------------------------------------------------
+
+bool GraphicPreviewView::acceptsChannelDrag(const QMimeData *mime) const
+{
+    return mime && mime->hasFormat(QLatin1String(ChannelMimeType)) && !m_locked;
+}
+
+void GraphicPreviewView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsChannelDrag(event->mimeData()))
+        event->accept();
+    else
+        QGraphicsView::dragEnterEvent(event);
+}
+
+void GraphicPreviewView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsChannelDrag(event->mimeData()))
+        event->accept();
+    else
+        QGraphicsView::dragMoveEvent(event);
+}
+
+void GraphicPreviewView::dropEvent(QDropEvent *event)
+{
+    if (!acceptsChannelDrag(event->mimeData())) {
+        QGraphicsView::dropEvent(event);
+        return;
+    }
+    // Only a payload of the channel list places a square: an address, one
+    // space and a channel number a dimmer has.
+    const QString payload =
+        QString::fromUtf8(event->mimeData()->data(QLatin1String(ChannelMimeType)));
+    const QStringList parts = payload.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    QHostAddress address;
+    bool numberOk = false;
+    const int channel = parts.value(1).toInt(&numberOk, 10);
+    if (parts.size() != 2 || !address.setAddress(parts.at(0)) || !numberOk || channel < 0 ||
+        channel >= LayoutFile::ChannelsPerDimmer) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QPointF pos = toLayout(mapToScene(event->pos()));
+    address = normalizedAddress(address);
+    if (hasChannelItem(address, channel)) {
+        const auto answer = QMessageBox::question(
+            this, tr("Item exists"),
+            tr("Item for given IP address and channel number already exists. Overwrite?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        removeChannelItem(address, channel);
+    }
+    addChannelItem(address, channel, pos);
+}
+
+// ---- keyboard, pan and zoom ---------------------------------------------------
+
+void GraphicPreviewView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        slotUp();
+        break;
+    case Qt::Key_Down:
+        slotDown();
+        break;
+    case Qt::Key_Left:
+        slotLeft();
+        break;
+    case Qt::Key_Right:
+        slotRight();
+        break;
+    case Qt::Key_Plus:
+        slotZoomIn();
+        break;
+    case Qt::Key_Minus:
+        slotZoomOut();
+        break;
+    case Qt::Key_Delete:
+        slotDeleteItems();
+        break;
+    default:
+        break;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
+void GraphicPreviewView::setRect(QRectF rect)
+{
+    const QRectF scene(
+        QPointF((rect.x() + m_offset.x()) * m_zoom, (rect.y() + m_offset.y()) * m_zoom),
+        QPointF((rect.x() + rect.width() + m_offset.x()) * m_zoom,
+                (rect.y() + rect.height() + m_offset.y()) * m_zoom));
+    m_background->setRect(scene);
+    // The picture is stretched by the item's transformation rather than
+    // rescaled into a new pixmap: zooming in far would otherwise allocate a
+    // pixmap of the zoomed size on every step.
+    if (m_pixmapItem->pixmap().cacheKey() != m_picture.cacheKey())
+        m_pixmapItem->setPixmap(m_picture);
+    m_pixmapItem->setOffset(0, 0);
+    m_pixmapItem->setPos(scene.topLeft());
+    if (!m_picture.isNull() && int(scene.width()) > 0 && int(scene.height()) > 0) {
+        m_pixmapItem->setTransform(
+            QTransform::fromScale(int(scene.width()) / qreal(m_picture.width()),
+                                  int(scene.height()) / qreal(m_picture.height())));
+        m_pixmapItem->setVisible(true);
+    } else {
+        m_pixmapItem->setVisible(false);
+    }
+}
+
+void GraphicPreviewView::setOffsetZoom(QPointF offset, float zoom)
+{
+    const QRectF rect = layoutRect();
+    QList<QPointF> positions;
+    positions.reserve(m_order.size());
+    for (const ChannelItem *item : qAsConst(m_order))
+        positions.append(layoutPosition(item));
+    m_offset = offset;
+    m_zoom = zoom;
+    setRect(rect);
+    for (int i = 0; i < m_order.size(); ++i)
+        m_order.at(i)->setPos(toScene(positions.at(i)));
+}
+
+float GraphicPreviewView::getOffsetFactor()
+{
+    return qMin(viewport()->width(), viewport()->height()) / m_zoom * 0.05;
+}
+
+void GraphicPreviewView::slotUp()
+{
+    setOffsetZoom(m_offset - QPointF(0, getOffsetFactor()), m_zoom);
+}
+
+void GraphicPreviewView::slotDown()
+{
+    setOffsetZoom(m_offset + QPointF(0, getOffsetFactor()), m_zoom);
+}
+
+void GraphicPreviewView::slotLeft()
+{
+    setOffsetZoom(m_offset - QPointF(getOffsetFactor(), 0), m_zoom);
+}
+
+void GraphicPreviewView::slotRight()
+{
+    setOffsetZoom(m_offset + QPointF(getOffsetFactor(), 0), m_zoom);
+}
+
+void GraphicPreviewView::slotZoomIn()
+{
+    const QPointF c = m_background->rect().center();
+    setOffsetZoom(m_offset - c * (ZoomStep - 1) / m_zoom, m_zoom * ZoomStep);
+}
+
+void GraphicPreviewView::slotZoomOut()
+{
+    const QPointF c = m_background->rect().center();
+    setOffsetZoom(m_offset + c * (ZoomStep - 1) / m_zoom, m_zoom / ZoomStep);
+}
+
+void GraphicPreviewView::slotCenter()
+{
+    if (m_zoom == 0)
+        setOffsetZoom(QPointF(0, 0), m_defaultZoom);
+    const double wU = m_background->rect().width() / m_zoom;
+    const double hU = m_background->rect().height() / m_zoom;
+
+    const QWidget *frame = nullptr;
+    if (isVisible()) {
+        frame = this;
+    } else {
+        for (const QWidget *w = parentWidget(); w && !frame; w = w->parentWidget()) {
+            if (w->isVisible())
+                frame = w;
+        }
+    }
+    if (!frame) {
+        setOffsetZoom(QPointF(0, 0), m_defaultZoom);
+        m_centerPending = true;
+        return;
+    }
+    const double W = frame->width();
+    const double H = frame->height();
+    double fit = m_defaultZoom;
+    if (wU > 0 && hU > 0)
+        fit = qMin(W / wU, H / hU);
+    else if (wU > 0)
+        fit = qMin(W / wU, double(m_defaultZoom));
+    else if (hU > 0)
+        fit = qMin(H / hU, double(m_defaultZoom));
+    // A frame without size gives no zoom to fit into; a zero zoom would
+    // collapse the whole drawing into one point.
+    if (!(fit > 0))
+        fit = m_defaultZoom;
+    setOffsetZoom(QPointF(0, 0), float(fit * 0.75));
+    m_scene->setSceneRect(m_background->rect());
+    m_centerPending = false;
+}
+
+void GraphicPreviewView::showEvent(QShowEvent *event)
+{
+    if (m_centerPending) {
+        slotCenter();
+        m_centerPending = false;
+    }
+    QGraphicsView::showEvent(event);
+}
+
+void GraphicPreviewView::resizeEvent(QResizeEvent *event)
+{
+    const int W = width();
+    m_zoomIn->move(W - 100, 15);
+    m_up->move(W - 70, 15);
+    m_zoomOut->move(W - 40, 15);
+    m_left->move(W - 100, 45);
+    m_center->move(W - 70, 45);
+    m_right->move(W - 40, 45);
+    m_down->move(W - 70, 75);
+    QGraphicsView::resizeEvent(event);
+}
+
+// ---- layout file ----------------------------------------------------------------
+
+QString GraphicPreviewView::layoutFolder() const
+{
+    const QString last = QSettings().value(LastLayoutKey).toString();
+    if (!last.isEmpty()) {
+        const QFileInfo lastFile(last);
+        if (lastFile.absoluteDir().exists())
+            return lastFile.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+void GraphicPreviewView::showError(const QString &text)
+{
+    QMessageBox::critical(this, tr("Error"), text, QMessageBox::Ok);
+}
+
+void GraphicPreviewView::saveLayout()
+{
+    const QString fileName = m_dialogs->getSaveFileName(
+        this, tr("Open file"), layoutFolder() + tr("/layout.lay707"), LayoutFilter);
+    if (fileName.isEmpty())
+        return;
+    writeLayout(fileName);
+}
+
+void GraphicPreviewView::writeLayout(const QString &fileName)
+{
+    LayoutFile layout;
+    layout.rect = layoutRect();
+    layout.background = m_picture.toImage();
+    for (const ChannelItem *item : qAsConst(m_order))
+        layout.channels.append(
+            {item->key().first, item->key().second, layoutPosition(item), item->label()});
+    const QByteArray json = layout.toJson();
+
+    // Written aside and renamed over the old file, so that a failed save
+    // never leaves a truncated layout behind.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        showError(tr("The layout could not be saved to %1: %2.")
+                      .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        return;
+    }
+    QSettings().setValue(LastLayoutKey, QFileInfo(fileName).absoluteFilePath());
+}
+
+void GraphicPreviewView::readLayout()
+{
+    const QString fileName = m_dialogs->getOpenFileName(
+        this, tr("Open file"), QCoreApplication::applicationDirPath(), LayoutFilter);
+    readLayoutFromFile(fileName);
+}
+
+void GraphicPreviewView::readLayoutFromFile(QString fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    LayoutFile layout;
+    QString error;
+    if (!layout.read(fileName, &error)) {
+        showError(error);
+        return;
+    }
+
+    while (!m_order.isEmpty()) {
+        const ChannelKey key = m_order.constLast()->key();
+        removeChannelItem(key.first, key.second);
+    }
+    m_picture = QPixmap::fromImage(layout.background);
+    setRect(layout.rect);
+    // The device refresh after each square would make a large layout
+    // quadratic; one refresh at the end gives every square the same look.
+    m_batchAdding = true;
+    for (const LayoutFile::Channel &c : qAsConst(layout.channels))
+        addChannelItem(c.address, c.channel, c.pos, c.dimmerLabel);
+    m_batchAdding = false;
+    refreshDevices();
+
+    QSettings().setValue(LastLayoutKey, QFileInfo(fileName).absoluteFilePath());
+    setLocked(true);
+    slotCenter();
+}

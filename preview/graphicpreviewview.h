@@ -1,0 +1,147 @@
+#pragma once
+
+#include "channelkey.h"
+#include "deviceinfo.h"
+#include "statusinfo.h"
+
+#include <QAbstractSocket>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGraphicsView>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+
+class ChannelItem;
+class LayoutFileDialogs;
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QGraphicsTextItem;
+class QMimeData;
+class QPushButton;
+
+// The stage layout: a background picture in a framed rectangle and one square
+// per placed dimmer channel, coloured by the channel's live state. Positions
+// are kept in layout units (scene = (unit + offset) x zoom), so pan and zoom
+// never change a saved layout.
+class GraphicPreviewView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    static constexpr float DefaultZoom = 100.0f;
+    // The drag format of a channel taken from the channel list.
+    static constexpr const char *ChannelMimeType = "DimmerChannelData";
+
+    explicit GraphicPreviewView(QWidget *parent = nullptr);
+    ~GraphicPreviewView() override;
+
+    // True when an item exists for the channel, the address given in any form.
+    bool hasChannelItem(const QHostAddress &address, int channelNo) const;
+    ChannelItem *channelItem(const QHostAddress &address, int channelNo) const;
+    QList<ChannelKey> channelKeys() const;
+    // An item's centre in layout units.
+    QPointF layoutPosition(const ChannelItem *item) const;
+    // The background rectangle in layout units.
+    QRectF layoutRect() const;
+    QGraphicsRectItem *backgroundItem() const { return m_background; }
+    QPixmap backgroundPicture() const { return m_picture; }
+    void setBackgroundPicture(const QPixmap &picture);
+
+    bool isLocked() const { return m_locked; }
+    QPointF offset() const { return m_offset; }
+    float zoom() const { return m_zoom; }
+    bool isCenterPending() const { return m_centerPending; }
+
+    // The dialogs the file commands ask with; nullptr restores the desktop's.
+    void setFileDialogs(LayoutFileDialogs *dialogs);
+    LayoutFileDialogs *fileDialogs() const { return m_dialogs; }
+
+signals:
+    void lockedChanged(bool locked);
+    void selectionChanged(QList<QPair<QHostAddress, int>> selected);
+    void channelAdded(QPair<QHostAddress, int> key);
+    void channelRemoved(QPair<QHostAddress, int> key);
+
+public slots:
+    void saveLayout();
+    void readLayout();
+    void setRect(QRectF rect);
+    void addChannelItem(QHostAddress address, int channelNo, QPointF pos,
+                        QString dimmerName = QString());
+    void removeChannelItem(QHostAddress address, int channelNo);
+    void setLocked(bool locked);
+    void slotSelectionChanged(QList<QPair<QHostAddress, int>> selectedChennels);
+    void slotDeleteItems();
+    // Replaces the current layout by the file's; a file that cannot be read
+    // leaves the layout as it was.
+    void readLayoutFromFile(QString fileName);
+    void slotCenter();
+
+protected slots:
+    void slotSceneSelectionChanged();
+    void setOffsetZoom(QPointF offset, float zoom);
+    float getOffsetFactor();
+    void slotUp();
+    void slotDown();
+    void slotLeft();
+    void slotRight();
+    void slotZoomIn();
+    void slotZoomOut();
+    void devicesFound(QList<DeviceInfo> _devs);
+    void slotRemoveConnection(QHostAddress addr);
+    void deviceInfo(QHostAddress addr, StatusInfo info);
+    void slotConnectionError(QHostAddress addr, QAbstractSocket::SocketError error);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    bool acceptsChannelDrag(const QMimeData *mime) const;
+    ChannelItem *findItem(const QHostAddress &address, int channelNo) const;
+    void setLabel(ChannelItem *item, const QString &text);
+    QString toolTipHeader(const QHostAddress &address, int channelNo) const;
+    void showNoData(ChannelItem *item);
+    void refreshDevices();
+    QPointF toLayout(const QPointF &scene) const;
+    QPointF toScene(const QPointF &layout) const;
+    QPushButton *createButton(const char *icon, bool repeat);
+    void writeLayout(const QString &fileName);
+    QString layoutFolder() const;
+    void showError(const QString &text);
+
+    QGraphicsScene *m_scene;
+    QHash<ChannelKey, ChannelItem *> m_items;
+    QList<ChannelItem *> m_order; // items in the order they were placed
+    QGraphicsRectItem *m_background;
+    QGraphicsPixmapItem *m_pixmapItem;
+    QPixmap m_picture;
+    bool m_locked = false;
+    QPointF m_offset;
+    float m_zoom = DefaultZoom;
+    const float m_defaultZoom = DefaultZoom;
+    QList<DeviceInfo> m_devices;
+    QHash<QHostAddress, QString> m_names; // normalized address -> first name listed
+    bool m_centerPending = false;
+    bool m_mirroringSelection = false;
+    bool m_batchAdding = false;
+    QFont m_labelFont;
+    QFontMetricsF m_labelMetrics;
+    LayoutFileDialogs *m_dialogs;
+
+    QPushButton *m_zoomIn;
+    QPushButton *m_zoomOut;
+    QPushButton *m_up;
+    QPushButton *m_down;
+    QPushButton *m_left;
+    QPushButton *m_right;
+    QPushButton *m_center;
+};
