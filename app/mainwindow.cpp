@@ -1,16 +1,748 @@
 #include "mainwindow.h"
 
+#include "appsetup.h"
+#include "channelspage.h"
+#include "channelswidget.h"
+#include "connectionmanager.h"
+#include "contactdialog.h"
+#include "devicesdialog.h"
+#include "graphicpreviewwidget.h"
+#include "netmetatypes.h"
+#include "programmingpage.h"
+#include "settingspage.h"
 #include "ui_mainwindow.h"
 #include "uiresources.h"
+#include "uploadcheck.h"
+#include "urlopener.h"
+#include "waitdialog.h"
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QHostAddress LocalHost(QHostAddress::LocalHost);
+constexpr int MaxNameLength = 32;
+const char *const FileFilter = "*.cfg707";
+const char *const FileExtension = ".cfg707";
+
+bool isLocal(const QHostAddress &address)
+{
+    return address == LocalHost;
+}
+
+// Dotted IPv4 form, also for an address kept in its IPv6-mapped form.
+QString dotted(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
+bool sameIPv4(const QHostAddress &a, const QHostAddress &b)
+{
+    bool okA = false;
+    bool okB = false;
+    const quint32 va = a.toIPv4Address(&okA);
+    const quint32 vb = b.toIPv4Address(&okB);
+    return okA && okB && va == vb;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), m_urlOpener(new UrlOpener)
 {
     initUiResources();
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Zq707 / Zq909"));
+    m_channelsWidget = ui->graphicPreviewWidget->channelsWidget();
+
+    registerConfigMetaTypes();
+    registerNetMetaTypes();
+    startConnectionManager();
+    connectWindow();
+
+    ui->lWDimmers->setMinimumWidth(230);
+    ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->lWDimmers->setResizeMode(QListView::Adjust);
+    ui->tabWidget->setCurrentIndex(0);
+    ui->tabEdit->setCurrentIndex(0);
+    currentDimmerChanged(-1);
 }
 
 MainWindow::~MainWindow()
 {
     delete ui;
+    ui = nullptr;
+    // The manager may be in the middle of a download; the thread ends after
+    // that exchange, and its finished() lets the manager delete itself there.
+    if (m_workerThread.isRunning()) {
+        m_workerThread.quit();
+        m_workerThread.wait();
+    }
+}
+
+void MainWindow::startConnectionManager()
+{
+    // The monitor built by the form has already asked for the manager, so
+    // both reach the same object.
+    m_manager = ConnectionManager::instance();
+    connect(m_manager, &ConnectionManager::showWait, this, &MainWindow::showWait);
+    connect(m_manager, &ConnectionManager::devicesFound, this, &MainWindow::devicesFound);
+    connect(m_manager, &ConnectionManager::appendConfig, this, &MainWindow::appendDeviceConfig);
+    connect(this, &MainWindow::connectTo, m_manager, &ConnectionManager::connectTo);
+    connect(this, &MainWindow::sendDimmerConfig, m_manager, &ConnectionManager::sendConfig);
+
+    m_manager->moveToThread(&m_workerThread);
+    connect(&m_workerThread, &QThread::finished, m_manager, &QObject::deleteLater);
+    connect(m_manager, &ConnectionManager::errorOccured, this, &MainWindow::showError);
+    m_workerThread.start(QThread::InheritPriority);
+
+    m_waitDialog = new WaitDialog(this);
+    connect(m_manager, &ConnectionManager::hideWait, m_waitDialog.data(), &QDialog::reject);
+}
+
+void MainWindow::connectWindow()
+{
+    connect(ui->lWDimmers, &QListWidget::itemDoubleClicked, this, &MainWindow::changeDimmerName);
+    connect(ui->actionNew, &QAction::triggered, this, &MainWindow::addNewLocalConfig);
+    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::openConfig);
+    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveConfig);
+    connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actionOpen_layout, &QAction::triggered, ui->graphicPreviewWidget,
+            &GraphicPreviewWidget::readLayout);
+    connect(ui->actionSave_layout, &QAction::triggered, ui->graphicPreviewWidget,
+            &GraphicPreviewWidget::saveLayout);
+    connect(ui->actionDiscover, &QAction::triggered, this, &MainWindow::searchDevices);
+    connect(this, &MainWindow::searchDevs, m_manager, &ConnectionManager::searchDevices);
+    connect(this, &MainWindow::downloadConfig, m_manager, &ConnectionManager::downloadConfig);
+    connect(ui->actionReadConfig, &QAction::triggered, this, &MainWindow::readConfig);
+    connect(ui->actionSendConfig, &QAction::triggered, this, &MainWindow::sendConfig);
+
+    connect(ui->actionEnglish, &QAction::triggered, &m_languageMapper,
+            QOverload<>::of(&QSignalMapper::map));
+    connect(ui->actionPolish, &QAction::triggered, &m_languageMapper,
+            QOverload<>::of(&QSignalMapper::map));
+    m_languageMapper.setMapping(ui->actionEnglish, int(AppSetup::Language::English));
+    m_languageMapper.setMapping(ui->actionPolish, int(AppSetup::Language::Polish));
+    connect(&m_languageMapper, &QSignalMapper::mappedInt, this, &MainWindow::changeLanguage);
+
+    connect(ui->actionManual, &QAction::triggered, this, &MainWindow::showManual);
+    connect(ui->actionContact, &QAction::triggered, this, &MainWindow::showContact);
+    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->actionAbout_Qt, &QAction::triggered, qApp, &QApplication::aboutQt);
+    connect(ui->graphicPreviewWidget, &GraphicPreviewWidget::fullScreenReleased, this,
+            &MainWindow::showAsFullScreen);
+    if (m_channelsWidget) {
+        connect(m_channelsWidget, &ChannelsWidget::fullScreenReleased, this,
+                &MainWindow::showAsFullScreen);
+        connect(m_manager, &ConnectionManager::createInfoWidgets, m_channelsWidget,
+                &ChannelsWidget::createDeviceWidgets);
+    }
+
+    connect(ui->pBReadConfig, &QPushButton::released, this, &MainWindow::readConfig);
+    connect(ui->pBSendConfig, &QPushButton::released, this, &MainWindow::sendConfig);
+    connect(ui->pBLoadConfig, &QPushButton::released, this, &MainWindow::loadConfig);
+    connect(ui->pBSaveConfig, &QPushButton::released, this, &MainWindow::saveConfig);
+    connect(ui->pBCopyConfig, &QPushButton::released, this, &MainWindow::copyConfig);
+    connect(ui->pBPasteConfig, &QPushButton::released, this, &MainWindow::pasteConfig);
+    connect(ui->lWDimmers, &QListWidget::currentRowChanged, this,
+            &MainWindow::currentDimmerChanged);
+}
+
+void MainWindow::setUrlOpener(UrlOpener *opener)
+{
+    m_urlOpener.reset(opener);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // An open wait box would keep the application alive after the window
+    // has gone; the work it covers finishes on the worker thread anyway.
+    if (m_waitDialog && m_waitDialog->isVisible())
+        m_waitDialog->reject();
+    QMainWindow::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Messages and the wait box
+
+void MainWindow::showError(QString error)
+{
+    QMessageBox::critical(this, tr("Error"), error, QMessageBox::Ok);
+}
+
+void MainWindow::showWait(QString _text, int _mstimeout)
+{
+    if (!m_waitDialog)
+        return;
+    m_waitDialog->prepareWait(_text, _mstimeout);
+    // A further request while the box is open only changes its text and timer.
+    if (m_waitDialog->isVisible())
+        return;
+    m_waitDialog->exec();
+}
+
+void MainWindow::showAsFullScreen()
+{
+    auto *tabBar = ui->tabWidget->findChild<QTabBar *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!isFullScreen()) {
+        showFullScreen();
+        menuBar()->hide();
+        if (tabBar)
+            tabBar->hide();
+    } else {
+        showNormal();
+        menuBar()->show();
+        if (tabBar)
+            tabBar->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The configuration list
+
+QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
+{
+    if (isLocal(address))
+        return name + QStringLiteral(" [Local]");
+    return name + QStringLiteral(" [%1]").arg(address.toString());
+}
+
+bool MainWindow::sameEntry(const DimmerConfig &a, const DimmerConfig &b)
+{
+    return a.name == b.name && a.address == b.address && a.ip == b.ip;
+}
+
+int MainWindow::findEntry(const DimmerConfig &config) const
+{
+    for (int i = 0; i < m_configs.size(); ++i) {
+        if (sameEntry(m_configs.at(i), config))
+            return i;
+    }
+    return -1;
+}
+
+void MainWindow::detachEditors()
+{
+    ui->channelsPage->setConfig(nullptr);
+    ui->programmingPage->setConfig(nullptr);
+    ui->settingsPage->setConfig(nullptr);
+}
+
+void MainWindow::refreshEditors()
+{
+    currentDimmerChanged(ui->lWDimmers->currentRow());
+}
+
+void MainWindow::rebuildRows(int current)
+{
+    detachEditors();
+    {
+        const QSignalBlocker blocker(ui->lWDimmers);
+        ui->lWDimmers->clear();
+        for (const DimmerConfig &config : qAsConst(m_configs))
+            ui->lWDimmers->addItem(prepareDimmerName(config.address, config.name));
+        ui->lWDimmers->setCurrentRow(current);
+    }
+    refreshEditors();
+}
+
+int MainWindow::sortByName(int current)
+{
+    QVector<int> order(m_configs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return m_configs.at(a).name < m_configs.at(b).name; });
+    QList<DimmerConfig> sorted;
+    sorted.reserve(order.size());
+    int newCurrent = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        sorted.append(m_configs.at(order.at(i)));
+        if (order.at(i) == current)
+            newCurrent = i;
+    }
+    detachEditors();
+    m_configs = sorted;
+    return newCurrent;
+}
+
+void MainWindow::relabelRow(int row)
+{
+    if (QListWidgetItem *item = ui->lWDimmers->item(row))
+        item->setText(prepareDimmerName(m_configs.at(row).address, m_configs.at(row).name));
+}
+
+void MainWindow::currentDimmerChanged(int _index)
+{
+    if (_index < 0 || _index >= m_configs.size()) {
+        detachEditors();
+        ui->tabEdit->setEnabled(false);
+        return;
+    }
+    ui->tabEdit->setEnabled(true);
+    DimmerConfig *config = &m_configs[_index];
+    // Every page fills itself from the record (settings and curves, the
+    // current scene and the program list) without writing back.
+    ui->channelsPage->setConfig(config);
+    ui->channelsPage->resetChannelSelection();
+    ui->settingsPage->setConfig(config);
+    ui->programmingPage->setConfig(config);
+}
+
+bool MainWindow::askOverwrite(int index, const DimmerConfig &config)
+{
+    const auto answer = QMessageBox::question(
+        this, tr("Config"), tr("Configuration %1 exists on list. Overwrite?").arg(config.name),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    detachEditors();
+    m_configs[index] = config;
+    relabelRow(index);
+    refreshEditors();
+    return true;
+}
+
+void MainWindow::appendDeviceConfig(DimmerConfig config)
+{
+    const int existing = findEntry(config);
+    if (existing >= 0) {
+        askOverwrite(existing, config);
+    } else {
+        detachEditors();
+        m_configs.append(config);
+        rebuildRows(sortByName(m_configs.size() - 1));
+    }
+    ui->channelsPage->resetChannelSelection();
+}
+
+void MainWindow::addNewLocalConfig()
+{
+    detachEditors();
+    m_configs.append(DimmerConfig());
+    rebuildRows(m_configs.size() - 1);
+}
+
+void MainWindow::searchDevices()
+{
+    if (m_channelsWidget && !m_channelsWidget->devices().isEmpty()) {
+        const auto answer = QMessageBox::question(
+            this, tr("Clear connections"),
+            tr("This operation will clear all current connections and downloaded configs. Are "
+               "you sure?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+        m_channelsWidget->clearDevices();
+        detachEditors();
+        QList<DimmerConfig> kept;
+        for (const DimmerConfig &config : qAsConst(m_configs)) {
+            if (isLocal(config.address))
+                kept.append(config);
+        }
+        m_configs = kept;
+        rebuildRows(m_configs.isEmpty() ? -1 : 0);
+    }
+    emit searchDevs();
+}
+
+void MainWindow::devicesFound(QList<DeviceInfo> _devs, bool wrongPasswds)
+{
+    // The search (or the log-in) is over; its wait box must not cover the choice.
+    if (m_waitDialog && m_waitDialog->isVisible())
+        m_waitDialog->reject();
+    if (_devs.isEmpty()) {
+        QMessageBox::information(this, tr("No devices"), tr("No devices found"));
+        return;
+    }
+    const QString message =
+        wrongPasswds
+            ? tr("You inserted wrong passwords to those devices. Try another one or cancel.")
+            : QString();
+    QList<QPair<DeviceInfo, QString>> selected;
+    {
+        DevicesDialog dialog(_devs, message, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        selected = dialog.selectedDevices();
+    }
+    if (selected.isEmpty()) {
+        QMessageBox::warning(this, tr("No devices"), tr("No selected devices."));
+        return;
+    }
+    const auto answer = QMessageBox::question(this, tr("Get configs"),
+                                              tr("Would you like to get configs from devices?"),
+                                              QMessageBox::Yes | QMessageBox::No);
+    emit connectTo(selected, answer == QMessageBox::Yes);
+}
+
+bool MainWindow::connectedDeviceLines(QStringList &lines, QList<QHostAddress> &addresses)
+{
+    const QList<DeviceInfo> devices =
+        m_channelsWidget ? m_channelsWidget->devices() : QList<DeviceInfo>();
+    if (devices.isEmpty()) {
+        QMessageBox::warning(this, tr("Connection error"),
+                             tr("You are not connected with any dimmer. Try to connect first"));
+        return false;
+    }
+    for (const DeviceInfo &device : devices) {
+        lines.append(device.name + QStringLiteral(" (%1)").arg(dotted(device.address)));
+        addresses.append(device.address);
+    }
+    return true;
+}
+
+void MainWindow::readConfig()
+{
+    QStringList lines;
+    QList<QHostAddress> addresses;
+    if (!connectedDeviceLines(lines, addresses))
+        return;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(
+        this, tr("Device"), tr("Select device to download config."), lines, 0, false, &ok);
+    const int index = lines.indexOf(chosen);
+    if (!ok || chosen.isEmpty() || index < 0)
+        return;
+    emit downloadConfig(addresses.at(index));
+}
+
+void MainWindow::sendConfig()
+{
+    QStringList lines;
+    QList<QHostAddress> addresses;
+    if (!connectedDeviceLines(lines, addresses))
+        return;
+    const int row = ui->lWDimmers->currentRow();
+    if (row < 0 || row >= m_configs.size())
+        return;
+    DimmerConfig &config = m_configs[row];
+
+    if (!isLocal(config.address)) {
+        // A dimmer takes an upload block by block; a value it refuses would
+        // leave it with half of the new configuration.
+        const QString problem = uploadProblem(config, config.address);
+        if (!problem.isEmpty()) {
+            showError(problem);
+            return;
+        }
+        emit sendDimmerConfig(config.address, config);
+        config.address = config.ip;
+        relabelRow(row);
+        return;
+    }
+
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(
+        this, tr("Device"), tr("Select device to upload config."), lines, 0, false, &ok);
+    const int index = lines.indexOf(chosen);
+    if (!ok || chosen.isEmpty() || index < 0)
+        return;
+    const QHostAddress target = addresses.at(index);
+    const QString problem = uploadProblem(config, target);
+    if (!problem.isEmpty()) {
+        showError(problem);
+        return;
+    }
+    if (sameIPv4(target, config.ip)) {
+        emit sendDimmerConfig(target, config);
+        return;
+    }
+    QMessageBox question(QMessageBox::Warning, tr("Different IP"),
+                         tr("Device IP and config's IP are different. Continue?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    emit sendDimmerConfig(target, config);
+    config.address = config.ip;
+    relabelRow(row);
+
+    // Older entries of the dimmer that now holds this configuration are out of date.
+    static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]$"));
+    detachEditors();
+    int current = row;
+    for (int i = m_configs.size() - 1; i >= 0; --i) {
+        const QListWidgetItem *item = ui->lWDimmers->item(i);
+        const QRegularExpressionMatch match = bracketed.match(item ? item->text() : QString());
+        if (!match.hasMatch())
+            continue;
+        QHostAddress labelled;
+        if (!labelled.setAddress(match.captured(1)) || !sameIPv4(labelled, target))
+            continue;
+        m_configs.removeAt(i);
+        if (i < current)
+            --current;
+        else if (i == current)
+            current = -1;
+    }
+    rebuildRows(current >= 0 ? current : qMin(row, m_configs.size() - 1));
+}
+
+void MainWindow::copyConfig()
+{
+    const int row = ui->lWDimmers->currentRow();
+    if (row >= 0 && row < m_configs.size())
+        m_configClipboard = m_configs.at(row);
+}
+
+void MainWindow::pasteConfig()
+{
+    const int row = ui->lWDimmers->currentRow();
+    if (row < 0 || row >= m_configs.size())
+        return;
+    const auto answer = QMessageBox::question(
+        this, tr("Network settings"), tr("Change network settings from copied configuration?"),
+        QMessageBox::Yes | QMessageBox::No);
+    detachEditors();
+    DimmerConfig &config = m_configs[row];
+    const QString name = config.name;
+    const QHostAddress address = config.address;
+    const QHostAddress ip = config.ip;
+    const QHostAddress netmask = config.netmask;
+    const QHostAddress gateway = config.gateway;
+    config = m_configClipboard;
+    // The entry stays the one of its own dimmer: with the copied address,
+    // "Send configuration" would go to the dimmer the copy came from.
+    config.address = address;
+    config.name = name;
+    if (answer != QMessageBox::Yes) {
+        config.ip = ip;
+        config.netmask = netmask;
+        config.gateway = gateway;
+    }
+    relabelRow(row);
+    refreshEditors();
+}
+
+void MainWindow::changeDimmerName(QListWidgetItem *item)
+{
+    const int row = ui->lWDimmers->row(item);
+    if (row < 0 || row >= m_configs.size())
+        return;
+    bool ok = false;
+    QString text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"),
+                                         QLineEdit::Normal, m_configs.at(row).name, &ok);
+    while (ok && !text.isEmpty() && text.size() > MaxNameLength) {
+        QMessageBox::information(this, tr("To long name"), tr("You can set only 32 characters"));
+        text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"), QLineEdit::Normal,
+                                     text.left(MaxNameLength), &ok);
+    }
+    if (!ok || text.isEmpty())
+        return;
+    for (const QChar c : qAsConst(text)) {
+        if (c.unicode() > 127) {
+            QMessageBox::information(this, tr("Wrong character"),
+                                     tr("You can only use ASCII characters in name."));
+            return;
+        }
+    }
+    m_configs[row].name = text;
+    relabelRow(row);
+    rebuildRows(sortByName(row));
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+void MainWindow::rememberFolder(const QString &fileName)
+{
+    QSettings().setValue(QStringLiteral("savePath"), QFileInfo(fileName).absolutePath());
+}
+
+QString MainWindow::askOpenFileName()
+{
+    const QString start =
+        QSettings().value(QStringLiteral("savePath"), QDir::homePath()).toString();
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, tr("Open file"), start, QString::fromLatin1(FileFilter));
+    if (!fileName.isEmpty())
+        rememberFolder(fileName);
+    return fileName;
+}
+
+bool MainWindow::openConfigFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, tr("Error"), tr("There was an error while opening file."));
+        return false;
+    }
+    DimmerConfig config;
+    QString error;
+    if (!config.fromJson(file.readAll(), error)) {
+        QMessageBox::critical(this, tr("Error"), error);
+        return false;
+    }
+    const int existing = findEntry(config);
+    if (existing >= 0)
+        return askOverwrite(existing, config);
+    detachEditors();
+    m_configs.append(config);
+    rebuildRows(m_configs.size() - 1);
+    return true;
+}
+
+void MainWindow::openConfig()
+{
+    const QString fileName = askOpenFileName();
+    if (!fileName.isEmpty())
+        openConfigFile(fileName);
+}
+
+bool MainWindow::loadIntoCurrent(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, tr("Error"), tr("There was an error while opening file."));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const int row = ui->lWDimmers->currentRow();
+    if (row < 0 || row >= m_configs.size())
+        return false;
+    detachEditors();
+    // fromJson leaves the record as it was when the file is refused.
+    QString error;
+    if (!m_configs[row].fromJson(bytes, error)) {
+        refreshEditors();
+        QMessageBox::critical(this, tr("Error"), error);
+        return false;
+    }
+    if (QListWidgetItem *item = ui->lWDimmers->item(row))
+        item->setText(prepareDimmerName(m_configs.at(row).ip, m_configs.at(row).name));
+    refreshEditors();
+    QMessageBox::information(this, tr("Success"), tr("Configuration successfuly loaded."));
+    return true;
+}
+
+void MainWindow::loadConfig()
+{
+    const QString fileName = askOpenFileName();
+    if (!fileName.isEmpty())
+        loadIntoCurrent(fileName);
+}
+
+bool MainWindow::writeConfigFile(const QString &fileName, const DimmerConfig &config)
+{
+    // Written beside the target and renamed over it at the end, so a failed
+    // write never leaves a half-written configuration in place of the old one.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        QMessageBox::critical(this, tr("Error"), tr("Error while opening file."));
+        return false;
+    }
+    const QByteArray bytes = config.toJson();
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        QMessageBox::critical(this, tr("Error"),
+                              tr("Error while writing file %1: %2")
+                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::saveConfig()
+{
+    const int row = ui->lWDimmers->currentRow();
+    if (row < 0 || row >= m_configs.size())
+        return;
+    const QString start =
+        QSettings().value(QStringLiteral("savePath"), QDir::homePath()).toString();
+    QString fileName = QFileDialog::getSaveFileName(this, tr("Save As..."), start,
+                                                    QString::fromLatin1(FileFilter));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.contains(QLatin1String(FileExtension), Qt::CaseSensitive))
+        fileName += QLatin1String(FileExtension);
+    rememberFolder(fileName);
+    writeConfigFile(fileName, m_configs.at(row));
+}
+
+// ---------------------------------------------------------------------------
+// Language, manual, about, contact
+
+void MainWindow::changeLanguage(int _language)
+{
+    QSettings settings;
+    if (settings.value(QStringLiteral("Language"), 0).toInt() == _language)
+        return;
+    settings.setValue(QStringLiteral("Language"), _language);
+    QMessageBox::information(
+        this, tr("Program's language"),
+        tr("You have to restart the application so that this change takes effect."));
+}
+
+QStringList MainWindow::manualFolders()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    QStringList folders;
+    folders << programDir + QStringLiteral("/manuals")
+            << QDir::cleanPath(programDir + QStringLiteral("/../share/zq707/manuals"));
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
+        folders << dir + QStringLiteral("/manuals");
+    for (const QString &dir :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << dir + QStringLiteral("/zq707/manuals");
+    folders.removeDuplicates();
+    return folders;
+}
+
+void MainWindow::showManual()
+{
+    const bool polish =
+        AppSetup::languageFromSetting(AppSetup::storedLanguage()) == AppSetup::Language::Polish;
+    const QString name =
+        polish ? QStringLiteral("ZQ707_M_pl.pdf") : QStringLiteral("ZQ707_M_en.pdf");
+    const QStringList folders = manualFolders();
+    for (const QString &folder : folders) {
+        const QFileInfo manual(QDir(folder), name);
+        if (!manual.isFile())
+            continue;
+        if (!m_urlOpener->openUrl(QUrl::fromLocalFile(manual.absoluteFilePath())))
+            QMessageBox::warning(this, tr("Manual"),
+                                 tr("No program to show %1 was found.")
+                                     .arg(QDir::toNativeSeparators(manual.absoluteFilePath())));
+        return;
+    }
+    QStringList shown;
+    for (const QString &folder : folders)
+        shown << QDir::toNativeSeparators(folder);
+    QMessageBox::warning(
+        this, tr("Manual"),
+        tr("The manual %1 was not found. Looked in:\n%2").arg(name, shown.join(QLatin1Char('\n'))));
+}
+
+void MainWindow::showAbout()
+{
+    QMessageBox box(
+        QMessageBox::NoIcon, QCoreApplication::applicationName() + QStringLiteral("-About"),
+        tr("Program name: %1\nProgram version: %2\n")
+            .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()),
+        QMessageBox::Ok, this);
+    box.exec();
+}
+
+void MainWindow::showContact()
+{
+    ContactWindow contact;
+    contact.exec();
 }

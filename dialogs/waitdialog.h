@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QTimer;
+
+namespace Ui {
+class WaitDialog;
+}
+
+// The modal busy box shown while the connection worker searches, downloads,
+// sends or reconnects. It closes through reject(): when the worker reports
+// the end of the work, when the optional time-out expires, or on Escape.
+class WaitDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit WaitDialog(QWidget *parent = nullptr);
+    ~WaitDialog() override;
+
+    // Sets the text and the time-out (0: none, stops a running timer) and
+    // centres the box on its parent again. Does not show the dialog.
+    void prepareWait(const QString &text, int mstimeout);
+
+private:
+    void centreOnParent();
+
+    Ui::WaitDialog *ui;
+    QTimer *m_timer;
+};
