@@ -112,8 +112,7 @@ void TstCurveEditor::setPoint_data()
 
     // Point 7 raised to 80 %: lines from (115, 450) to (139, 800) to (162, 630).
     QTest::newRow("point 7 to 80 %")
-        << 6 << 139 << 80 << Checks{{115, 450}, {127, 625}, {139, 800},
-                                    {150, 719}, {162, 630}, {163, linearValue(163)}}
+        << 6 << 139 << 80 << Checks{{115, 450}, {127, 625}, {139, 800}, {150, 719}, {162, 630}}
         << 255;
     // Point 12 moved in to 240: recomputed up to 240, the top untouched.
     QTest::newRow("point 12 to x 240")

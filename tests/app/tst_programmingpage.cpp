@@ -590,7 +590,7 @@ void TstProgrammingPage::pageWithoutRecordIgnoresEdits()
     SceneConfig lit;
     lit.channels = levels({200});
     m_config.setScene(0, lit);
-    widget<QSpinBox>("sBCurrEditedScene")->setValue(1);
+    m_page->setConfig(&m_config);
     QCOMPARE(slider(0)->value(), 200);
     const DimmerConfig before = m_config;
 
