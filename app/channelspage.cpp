@@ -3,9 +3,89 @@
 #include "dimmerconfig.h"
 #include "ui_channelspage.h"
 
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
+#include <QTableWidgetItem>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int GridRows = 4;
+constexpr int GridColumns = 6;
+constexpr int MaxAddress = 512;
+
+} // namespace
+
 ChannelsPage::ChannelsPage(QWidget *parent) : QWidget(parent), ui(new Ui::ChannelsPage)
 {
     ui->setupUi(this);
+
+    // The analog input is loaded and edited like the others, but no dimmer
+    // model offers it on its panel, so the row stays out of sight.
+    ui->lblAnalog->hide();
+    ui->sBAnalog->hide();
+    ui->pBAnalogSerie->hide();
+
+    const QMap<QString, int> mergeNames = DimmerConfig::mergeModeNames();
+    for (auto it = mergeNames.constBegin(); it != mergeNames.constEnd(); ++it)
+        ui->cBChMerge->addItem(it.key(), it.value());
+
+    QTableWidget *table = ui->tWChannels;
+    QFont cellFont = table->font();
+    cellFont.setPointSize(18);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->setColumnCount(GridColumns);
+    table->setRowCount(GridRows);
+    for (int n = 0; n < DimmerConfig::ChannelCount; ++n) {
+        auto *item = new QTableWidgetItem(QString::number(n + 1));
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setFont(cellFont);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        table->setItem(n / GridColumns, n % GridColumns, item);
+    }
+    connect(table, &QTableWidget::itemSelectionChanged, this,
+            &ChannelsPage::channelSelectionChanged);
+
+    connect(ui->sBDMX1, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setDMX1Offset);
+    connect(ui->sBDMX2, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setDMX2Offset);
+    connect(ui->sBArt1, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setArt1Offset);
+    connect(ui->sBArt2, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setArt2Offset);
+    connect(ui->sBArt3, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setArt3Offset);
+    connect(ui->sBAnalog, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setAnalogOffset);
+
+    connect(ui->pBDMX1Serie, &QPushButton::released, this, &ChannelsPage::fillDMX1ChannelsOffsets);
+    connect(ui->pBDMX2Serie, &QPushButton::released, this, &ChannelsPage::fillDMX2ChannelsOffsets);
+    connect(ui->pBArtnet1Serie, &QPushButton::released, this,
+            &ChannelsPage::fillArt1ChannelsOffsets);
+    connect(ui->pBArtnet2Serie, &QPushButton::released, this,
+            &ChannelsPage::fillArt2ChannelsOffsets);
+    connect(ui->pBArtnet3Serie, &QPushButton::released, this,
+            &ChannelsPage::fillArt3ChannelsOffsets);
+    connect(ui->pBAnalogSerie, &QPushButton::released, this,
+            &ChannelsPage::fillAnalogChannelsOffsets);
+
+    connect(ui->cBChMerge, &QComboBox::currentTextChanged, this, &ChannelsPage::setChannelMerge);
+    connect(ui->cBChCurve, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ChannelsPage::setChannelCurve);
+    connect(ui->cBChPreheat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ChannelsPage::setChannelPreheat);
+    connect(ui->sBMaxVoltage, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setChannelMaxVoltage);
+    connect(ui->sBMaxCurrent, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &ChannelsPage::setChannelMaxCurrent);
+    connect(ui->cBDoublePrec, &QCheckBox::toggled, this, &ChannelsPage::setChannelDoublePrec);
+
+    channelSelectionChanged();
 }
 
 ChannelsPage::~ChannelsPage()
@@ -16,4 +96,220 @@ ChannelsPage::~ChannelsPage()
 void ChannelsPage::setConfig(DimmerConfig *config)
 {
     m_config = config;
+    channelSelectionChanged();
+}
+
+void ChannelsPage::resetChannelSelection()
+{
+    QTableWidget *table = ui->tWChannels;
+    table->clearSelection();
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect);
+}
+
+QList<int> ChannelsPage::selectedChannels() const
+{
+    QList<int> indexes;
+    const QList<QTableWidgetItem *> items = ui->tWChannels->selectedItems();
+    for (const QTableWidgetItem *item : items) {
+        const int index = item->row() * GridColumns + item->column();
+        if (index >= 0 && index < DimmerConfig::ChannelCount)
+            indexes.append(index);
+    }
+    return indexes;
+}
+
+QList<int> ChannelsPage::editedChannels() const
+{
+    if (!m_config || !ui->tWChannels->currentItem())
+        return {};
+    QList<int> indexes = selectedChannels();
+    // A record from an untrusted file could in principle be short; never index past it.
+    indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
+                                 [this](int i) { return i >= m_config->channels.size(); }),
+                  indexes.end());
+    return indexes;
+}
+
+void ChannelsPage::channelSelectionChanged()
+{
+    const QList<int> indexes = selectedChannels();
+    ui->lSelectedChannels->clear();
+    if (indexes.isEmpty() || !m_config) {
+        ui->fchannelConfig->setEnabled(false);
+        return;
+    }
+    ui->fchannelConfig->setEnabled(true);
+    loadChannel(indexes.last());
+
+    QList<int> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    QString text;
+    for (int index : qAsConst(sorted))
+        text += QString::number(index + 1) + QStringLiteral(", ");
+    ui->lSelectedChannels->setText(text);
+}
+
+void ChannelsPage::loadChannel(int index)
+{
+    if (!m_config || index < 0 || index >= m_config->channels.size())
+        return;
+    const ChannelConfig &channel = m_config->channels.at(index);
+
+    // Loading must never run a setter: that would copy this channel's values
+    // onto every other selected channel.
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    std::vector<QSignalBlocker> blockers;
+    blockers.reserve(size_t(widgets.size()));
+    for (QWidget *widget : widgets)
+        blockers.emplace_back(widget);
+
+    QSpinBox *const offsetBoxes[ChannelConfig::OffsetCount] = {
+        ui->sBDMX1, ui->sBDMX2, ui->sBArt1, ui->sBArt2, ui->sBArt3, ui->sBAnalog};
+    for (int source = 0; source < ChannelConfig::OffsetCount; ++source) {
+        if (source < channel.offsets.size())
+            offsetBoxes[source]->setValue(channel.offsets.at(source));
+    }
+
+    ui->cBChMerge->setCurrentIndex(ui->cBChMerge->findData(channel.merge));
+    ui->cBChCurve->setCurrentIndex(
+        channel.curve >= 0 && channel.curve < ui->cBChCurve->count() ? channel.curve : -1);
+    ui->cBChPreheat->setCurrentIndex(
+        channel.preheat >= 0 && channel.preheat < ui->cBChPreheat->count() ? channel.preheat : -1);
+    ui->sBMaxVoltage->setValue(channel.maxvoltage);
+    ui->sBMaxCurrent->setValue(channel.maxcurrent);
+    ui->cBDoublePrec->setChecked(channel.precision != 0);
+}
+
+void ChannelsPage::setOffset(int source, int value)
+{
+    if (!m_config)
+        return;
+    for (int index : selectedChannels()) {
+        if (index >= m_config->channels.size())
+            continue;
+        QList<quint16> &offsets = m_config->channels[index].offsets;
+        if (source < offsets.size())
+            offsets[source] = quint16(value);
+    }
+}
+
+void ChannelsPage::fillOffsets(int source, const QSpinBox *spinBox)
+{
+    if (!m_config)
+        return;
+    QList<int> indexes = selectedChannels();
+    std::sort(indexes.begin(), indexes.end());
+    int value = spinBox->value();
+    for (int index : qAsConst(indexes)) {
+        if (index >= m_config->channels.size())
+            continue;
+        QList<quint16> &offsets = m_config->channels[index].offsets;
+        if (source < offsets.size())
+            offsets[source] = quint16(value);
+        // A patch beyond the last DMX address does not exist: the rest share 512.
+        if (value < MaxAddress)
+            ++value;
+    }
+}
+
+void ChannelsPage::setDMX1Offset(int val)
+{
+    setOffset(ChannelConfig::DMX1, val);
+}
+
+void ChannelsPage::setDMX2Offset(int val)
+{
+    setOffset(ChannelConfig::DMX2, val);
+}
+
+void ChannelsPage::setArt1Offset(int val)
+{
+    setOffset(ChannelConfig::Artnet1, val);
+}
+
+void ChannelsPage::setArt2Offset(int val)
+{
+    setOffset(ChannelConfig::Artnet2, val);
+}
+
+void ChannelsPage::setArt3Offset(int val)
+{
+    setOffset(ChannelConfig::Artnet3, val);
+}
+
+void ChannelsPage::setAnalogOffset(int val)
+{
+    setOffset(ChannelConfig::Analog, val);
+}
+
+void ChannelsPage::fillDMX1ChannelsOffsets()
+{
+    fillOffsets(ChannelConfig::DMX1, ui->sBDMX1);
+}
+
+void ChannelsPage::fillDMX2ChannelsOffsets()
+{
+    fillOffsets(ChannelConfig::DMX2, ui->sBDMX2);
+}
+
+void ChannelsPage::fillArt1ChannelsOffsets()
+{
+    fillOffsets(ChannelConfig::Artnet1, ui->sBArt1);
+}
+
+void ChannelsPage::fillArt2ChannelsOffsets()
+{
+    fillOffsets(ChannelConfig::Artnet2, ui->sBArt2);
+}
+
+void ChannelsPage::fillArt3ChannelsOffsets()
+{
+    fillOffsets(ChannelConfig::Artnet3, ui->sBArt3);
+}
+
+void ChannelsPage::fillAnalogChannelsOffsets()
+{
+    fillOffsets(ChannelConfig::Analog, ui->sBAnalog);
+}
+
+void ChannelsPage::setChannelMerge(QString val)
+{
+    const int merge = DimmerConfig::mergeModeNames().value(val, ChannelConfig::MERGE_LAST);
+    for (int index : editedChannels())
+        m_config->channels[index].merge = merge;
+}
+
+void ChannelsPage::setChannelCurve(int val)
+{
+    if (val < 0)
+        return;
+    for (int index : editedChannels())
+        m_config->channels[index].curve = val;
+}
+
+void ChannelsPage::setChannelPreheat(int val)
+{
+    if (val < 0)
+        return;
+    for (int index : editedChannels())
+        m_config->channels[index].preheat = val;
+}
+
+void ChannelsPage::setChannelMaxVoltage(int val)
+{
+    for (int index : editedChannels())
+        m_config->channels[index].maxvoltage = quint8(val);
+}
+
+void ChannelsPage::setChannelMaxCurrent(int val)
+{
+    for (int index : editedChannels())
+        m_config->channels[index].maxcurrent = quint8(val);
+}
+
+void ChannelsPage::setChannelDoublePrec(bool set)
+{
+    for (int index : editedChannels())
+        m_config->channels[index].precision = set ? 1 : 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class DimmerConfig;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
 
 namespace Ui {
 class SettingsPage;
@@ -23,7 +27,43 @@ public:
     // no entry is current. Fills the page from it without writing back.
     void setConfig(DimmerConfig *config);
 
+signals:
+    // The IP field was stored into the record (the entry's label may follow it).
+    void ipChanged();
+
+public slots:
+    // Loads the whole page, the curves group included, from the record.
+    void fillSettings();
+
+    void maxFanChanged(int _value);
+    void minFanChanged(int _value);
+    void fanModeChanged(int _mode);
+    void setScreenSaverEnabled(bool _enabled);
+    void setSaverMin(int _minutes);
+    void setStartScreen(QString screen);
+    void setIp();
+    void setNetmask();
+    void setGateway();
+    void uniASubnetChanged(int _subnet);
+    void uniAPortChanged(int _port);
+    void uniBSubnetChanged(int _subnet);
+    void uniBPortChanged(int _port);
+    void uniCSubnetChanged(int _subnet);
+    void uniCPortChanged(int _port);
+    void usePasswords(bool _usePass);
+    void setAdminPass(QString _pass);
+    void setExpertPass(QString _pass);
+    void setUserPass(QString _pass);
+    void setNoSignalAction(int _index);
+    void setNoSignalScene(int _index);
+
 private:
+    void setUniverse(int entry, int subnet, int port, QLabel *label);
+    void setPasswordBoxesEnabled(bool enabled);
+    // Marks a network field whose text the dimmer could not take while it is typed.
+    void updateAddressMark(QLineEdit *field);
+    void updateAddressMarks();
+
     Ui::SettingsPage *ui;
     DimmerConfig *m_config = nullptr;
 };
