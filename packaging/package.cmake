@@ -40,8 +40,6 @@ if(ZQ707_BUILD_UI)
         install(FILES ${ZQ707_PACKAGING_DIR}/icons/hicolor/${size}x${size}/apps/zq707.png
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
-    install(FILES ${ZQ707_PACKAGING_DIR}/icons/zq707.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

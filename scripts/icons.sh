@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
-# Renders the application icon packaging/icons/zq707.svg into the PNG sizes of
-# the hicolor theme (packaging/icons/hicolor/NxN/apps/zq707.png) and the 64 px
-# window icon. The PNGs are committed, so a build needs no SVG renderer; run
-# this after changing the SVG. Needs rsvg-convert (Debian: librsvg2-bin).
+# Draws the desktop icon of zq707 in the hicolor sizes 16 to 256 into
+# packaging/icons/hicolor/NxN/apps/zq707.png, from the same drawing as the
+# window icon (scripts/graphics/drawgraphics.cpp). The PNGs are committed;
+# run this after changing the drawing. Needs qtbase5-dev.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-svg="$root/packaging/icons/zq707.svg"
-command -v rsvg-convert >/dev/null || { echo "icons.sh: rsvg-convert missing (apt-get install librsvg2-bin)" >&2; exit 1; }
-for size in 16 22 24 32 48 64 128 256; do
-    dir="$root/packaging/icons/hicolor/${size}x${size}/apps"
-    mkdir -p "$dir"
-    rsvg-convert -w "$size" -h "$size" "$svg" -o "$dir/zq707.png"
-done
-# The window icon (":/graphics/zq707.png") is the same picture.
-if [ "${1:-}" = "--window-icon" ]; then
-    cp "$root/packaging/icons/hicolor/64x64/apps/zq707.png" "$root/resources/graphics/zq707.png"
-fi
-echo "icons written under $root/packaging/icons/hicolor"
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+g++ -std=c++17 -fPIC -O1 "$top/packaging/icons/drawicons.cpp" -o "$work/drawicons" \
+    $(pkg-config --cflags --libs Qt5Gui)
+QT_QPA_PLATFORM=offscreen "$work/drawicons" "$top/packaging/icons/hicolor"
+echo "icons written under $top/packaging/icons/hicolor"
