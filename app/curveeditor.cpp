@@ -138,7 +138,7 @@ int CurveEditor::usedPointCount(const QList<CurvePoint> &setpoints)
     if (count == 0)
         return 0;
     for (int i = 0; i + 1 < count; ++i) {
-        if (setpoints.at(i).x >= setpoints.at(i + 1).x)
+        if (qMin<int>(setpoints.at(i).x, 255) >= qMin<int>(setpoints.at(i + 1).x, 255))
             return i + 1;
     }
     return count;

@@ -37,6 +37,7 @@ private slots:
     void setPoint();
     void usedPoints_data();
     void usedPoints();
+    void damagedSetPointsStayInsideTheTable();
     void filledWithLinearCurve();
     void controlsFollowTheCurveKind_data();
     void controlsFollowTheCurveKind();
@@ -176,6 +177,30 @@ void TstCurveEditor::usedPoints()
     CurveConfig curve = DimmerConfig::defaultCurve(ChannelConfig::CurveUser1);
     CurveEditor::setPoint(curve, index, CurvePoint{quint16(x), 50});
     QCOMPARE(CurveEditor::usedPointCount(curve.setpoints), used);
+}
+
+void TstCurveEditor::damagedSetPointsStayInsideTheTable()
+{
+    // A record read from elsewhere may carry handles beyond the input range.
+    CurveConfig curve = DimmerConfig::defaultCurve(ChannelConfig::CurveUser1);
+    curve.setpoints[3] = CurvePoint{1000, 400};
+    curve.setpoints[8] = CurvePoint{60000, 60000};
+
+    CurveEditor::setPoint(curve, 1, CurvePoint{23, 20});
+
+    QCOMPARE(curve.values.size(), CurveConfig::ValueCount);
+    QCOMPARE(curve.setpoints.at(3), (CurvePoint{1000, 400})); // kept as the record has it
+    // Point 4 counts as the right end at full output; the curve is flat behind it.
+    QCOMPARE(int(curve.values.at(23)), 200);
+    QCOMPARE(int(curve.values.at(46)), 180);
+    QCOMPARE(int(curve.values.at(255)), 1000);
+    for (quint16 value : curve.values)
+        QVERIFY(value <= 1000);
+    QCOMPARE(CurveEditor::usedPointCount(curve.setpoints), 4);
+
+    // Out-of-range input is limited to what the spin boxes offer.
+    CurveEditor::setPoint(curve, 2, CurvePoint{300, 150});
+    QCOMPARE(curve.setpoints.at(2), (CurvePoint{255, 100}));
 }
 
 void TstCurveEditor::filledWithLinearCurve()

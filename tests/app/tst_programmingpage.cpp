@@ -101,6 +101,7 @@ private slots:
     void pasteBeforeAnyCopyGivesDarkScene();
     void sceneModeShowsSceneNumber();
     void stepPreviewShowsItsScene();
+    void stepNamingMissingSceneIsDark();
     void addStep_data();
     void addStep();
     void deleteStep_data();
@@ -421,6 +422,24 @@ void TstProgrammingPage::stepPreviewShowsItsScene()
     QCOMPARE(previewColour(23), QColor(0, 0, 0));
 }
 
+void TstProgrammingPage::stepNamingMissingSceneIsDark()
+{
+    SceneConfig lit;
+    lit.channels = levels({255, 255});
+    m_config.setScene(0, lit);
+    m_config.programscenes = {0, 200}; // a damaged record: there is no scene 201
+    m_page->setConfig(&m_config);
+    widget<QComboBox>("cBCurEditedObject")->setCurrentIndex(1);
+    QCOMPARE(stepTexts(), QStringList({"Scene 1", "Scene 201"}));
+    QCOMPARE(previewLevel(1), 255);
+
+    selectStep(1);
+
+    for (int channel = 0; channel < SceneConfig::LevelCount; ++channel)
+        QCOMPARE(previewLevel(channel), 0);
+    QCOMPARE(previewColour(0), QColor(0, 0, 0));
+}
+
 void TstProgrammingPage::addStep_data()
 {
     QTest::addColumn<int>("stepsBefore");
@@ -482,10 +501,12 @@ void TstProgrammingPage::deleteStep()
     QFETCH(QList<quint8>, expected);
     QFETCH(QString, boxTitle);
 
-    SceneConfig lit;
-    lit.channels = levels({33});
-    for (quint8 scene : program)
+    // Each scene lights channel 1 at ten times its number, to tell the previews apart.
+    for (quint8 scene : program) {
+        SceneConfig lit;
+        lit.channels = levels({10 * (scene + 1)});
         m_config.setScene(scene, lit);
+    }
     m_config.programscenes = program;
     m_page->setConfig(&m_config);
     widget<QComboBox>("cBCurEditedObject")->setCurrentIndex(1);
@@ -506,8 +527,9 @@ void TstProgrammingPage::deleteStep()
         QCOMPARE(answerer.texts, QStringList{"There must be at least one scene in program."});
     }
     // Whatever step is current now is previewed.
-    QVERIFY(widget<QListWidget>("lWProgramScenes")->currentRow() >= 0);
-    QCOMPARE(previewLevel(0), 33);
+    const int current = widget<QListWidget>("lWProgramScenes")->currentRow();
+    QVERIFY(current >= 0);
+    QCOMPARE(previewLevel(0), 10 * (expected.at(current) + 1));
 }
 
 void TstProgrammingPage::moveStep_data()
