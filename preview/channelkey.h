@@ -19,3 +19,7 @@ inline QString ipv4Text(const QHostAddress &address)
 {
     return QHostAddress(address.toIPv4Address()).toString();
 }
+
+// Makes the key and key lists known by the names the signals carry them
+// under, for queued connections and signal spies. Safe to call more than once.
+void registerChannelKeyMetaTypes();

@@ -23,6 +23,7 @@ const QColor DimmersChannelsListWidget::NotPlacedColor(189, 31, 17);
 DimmersChannelsListWidget::DimmersChannelsListWidget(QWidget *parent) : QTreeWidget(parent)
 {
     registerNetMetaTypes();
+    registerChannelKeyMetaTypes();
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);

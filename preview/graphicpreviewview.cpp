@@ -80,6 +80,12 @@ bool flagSet(const QList<quint8> &flags, int channel)
 
 } // namespace
 
+void registerChannelKeyMetaTypes()
+{
+    qRegisterMetaType<QPair<QHostAddress, int>>("QPair<QHostAddress,int>");
+    qRegisterMetaType<QList<QPair<QHostAddress, int>>>("QList<QPair<QHostAddress,int> >");
+}
+
 GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     : QGraphicsView(parent)
     , m_scene(new QGraphicsScene(this))
@@ -90,6 +96,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
 {
     initUiResources();
     registerNetMetaTypes();
+    registerChannelKeyMetaTypes();
 
     setScene(m_scene);
     connect(m_scene, &QGraphicsScene::selectionChanged, this,

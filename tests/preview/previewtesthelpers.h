@@ -1,0 +1,112 @@
+#pragma once
+
+#include "channelitem.h"
+#include "connectionmanager.h"
+#include "layoutfiledialogs.h"
+#include "statusinfo.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsTextItem>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+// Answers the next modal message box like a user: remembers its title and
+// text and clicks `button`. Gives up after `timeoutMs` without a box.
+class ModalAnswer : public QObject
+{
+public:
+    explicit ModalAnswer(QMessageBox::StandardButton button, int timeoutMs = 5000)
+        : m_button(button)
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this, timeoutMs] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box) {
+                seen = true;
+                title = box->windowTitle();
+                text = box->text();
+                m_timer.stop();
+                if (QAbstractButton *b = box->button(m_button))
+                    b->click();
+                else
+                    box->reject();
+            } else if (m_clock.elapsed() > timeoutMs) {
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+
+    bool seen = false;
+    QString title;
+    QString text;
+
+private:
+    QMessageBox::StandardButton m_button;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+// File dialogs that answer with a prepared name and remember how they were asked.
+class FakeDialogs : public LayoutFileDialogs
+{
+public:
+    QString getOpenFileName(QWidget *, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        asked.append(caption);
+        lastDir = dir;
+        lastFilter = filter;
+        return answer;
+    }
+    QString getSaveFileName(QWidget *, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        asked.append(caption);
+        lastDir = dir;
+        lastFilter = filter;
+        return answer;
+    }
+
+    QString answer;
+    QStringList asked;
+    QString lastDir;
+    QString lastFilter;
+};
+
+// A status record of 24 channels at `output`, no alarms.
+inline StatusInfo statusWithLevel(int output)
+{
+    StatusInfo info;
+    info.name = QStringLiteral("Stage left");
+    for (ChannelInfo &channel : info.channels)
+        channel.output = quint16(output);
+    return info;
+}
+
+inline DeviceInfo dimmer(const QString &address, const QString &name, int channels = 24)
+{
+    DeviceInfo device;
+    device.address = QHostAddress(address);
+    device.name = name;
+    device.channelCount = channels;
+    return device;
+}
+
+inline QString lineText(const ChannelItem *item, int line)
+{
+    return item->line(line)->toPlainText();
+}
+
+// A fresh settings store and the names the settings are kept under.
+inline void resetSettings()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("zq707-tests"));
+    QCoreApplication::setApplicationName(QStringLiteral("preview"));
+    QSettings().clear();
+}
