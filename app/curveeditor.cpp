@@ -26,6 +26,14 @@ CurveEditor::~CurveEditor()
     delete ui;
 }
 
+void CurveEditor::showEvent(QShowEvent *event)
+{
+    // All ten curves stay in sight; the row height is known once the style is applied.
+    QListWidget *list = ui->lWCurveType;
+    list->setMinimumHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth());
+    QGroupBox::showEvent(event);
+}
+
 void CurveEditor::setConfig(DimmerConfig *config)
 {
     m_config = config;

@@ -53,6 +53,9 @@ public slots:
     void copyCurve();
     void pasteCurve();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // The list row of the shown curve when it indexes the record's curves, else -1.
     int currentCurveRow() const;

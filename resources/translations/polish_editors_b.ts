@@ -59,32 +59,32 @@
         <translation>Użytkownika 5</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="119"/>
+        <location filename="../../app/curveeditor.ui" line="132"/>
         <source>copy</source>
         <translation>kopiuj</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="138"/>
+        <location filename="../../app/curveeditor.ui" line="151"/>
         <source>paste</source>
         <translation>wklej</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="150"/>
+        <location filename="../../app/curveeditor.ui" line="163"/>
         <source>Edit curve</source>
         <translation>Edycja krzywej</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="169"/>
+        <location filename="../../app/curveeditor.ui" line="182"/>
         <source>X</source>
         <translation>X</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="192"/>
+        <location filename="../../app/curveeditor.ui" line="205"/>
         <source>Y</source>
         <translation>Y</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="227"/>
+        <location filename="../../app/curveeditor.ui" line="240"/>
         <source>set</source>
         <translation>ustaw</translation>
     </message>
