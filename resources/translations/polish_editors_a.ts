@@ -29,172 +29,172 @@
         <translation>DMX1</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="85"/>
-        <location filename="../../app/channelspage.ui" line="108"/>
-        <location filename="../../app/channelspage.ui" line="131"/>
-        <location filename="../../app/channelspage.ui" line="154"/>
-        <location filename="../../app/channelspage.ui" line="177"/>
-        <location filename="../../app/channelspage.ui" line="200"/>
+        <location filename="../../app/channelspage.ui" line="86"/>
+        <location filename="../../app/channelspage.ui" line="110"/>
+        <location filename="../../app/channelspage.ui" line="134"/>
+        <location filename="../../app/channelspage.ui" line="158"/>
+        <location filename="../../app/channelspage.ui" line="182"/>
+        <location filename="../../app/channelspage.ui" line="206"/>
         <source>Number the selected channels consecutively from this address</source>
         <translation>Numeruj wybrane kanały kolejno od tego adresu</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="91"/>
+        <location filename="../../app/channelspage.ui" line="92"/>
         <source>DMX2</source>
         <translation>DMX2</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="114"/>
+        <location filename="../../app/channelspage.ui" line="116"/>
         <source>Artnet1</source>
         <translation>Artnet1</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="137"/>
+        <location filename="../../app/channelspage.ui" line="140"/>
         <source>Artnet2</source>
         <translation>Artnet2</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="160"/>
+        <location filename="../../app/channelspage.ui" line="164"/>
         <source>Artnet3</source>
         <translation>Artnet3</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="183"/>
+        <location filename="../../app/channelspage.ui" line="188"/>
         <source>Analog</source>
         <translation>Analog</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="218"/>
+        <location filename="../../app/channelspage.ui" line="224"/>
         <source>Merge</source>
         <translation>Łączenie</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="230"/>
+        <location filename="../../app/channelspage.ui" line="236"/>
         <source>Parameters</source>
         <translation>Parametry</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="238"/>
+        <location filename="../../app/channelspage.ui" line="244"/>
         <source>Curve</source>
         <translation>Krzywa</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>Logarythmic</source>
         <translation>Logarytmiczna</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>Linear</source>
         <translation>Liniowa</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>Exponential</source>
         <translation>Wykładnicza</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>ON/OFF</source>
         <translation>WŁ./WYŁ.</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>Reversed</source>
         <translation>Odwrócona</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>User1</source>
         <translation>Użytkownika 1</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>User2</source>
         <translation>Użytkownika 2</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>User3</source>
         <translation>Użytkownika 3</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>User4</source>
         <translation>Użytkownika 4</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="245"/>
+        <location filename="../../app/channelspage.ui" line="251"/>
         <source>User5</source>
         <translation>Użytkownika 5</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="250"/>
+        <location filename="../../app/channelspage.ui" line="256"/>
         <source>Preheat</source>
         <translation>Podgrzewanie</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>OFF</source>
         <translation>WYŁ.</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 1</source>
         <translation>Poziom 1</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 2</source>
         <translation>Poziom 2</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 3</source>
         <translation>Poziom 3</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 4</source>
         <translation>Poziom 4</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 5</source>
         <translation>Poziom 5</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 6</source>
         <translation>Poziom 6</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 7</source>
         <translation>Poziom 7</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 8</source>
         <translation>Poziom 8</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="257"/>
+        <location filename="../../app/channelspage.ui" line="263"/>
         <source>Level 9</source>
         <translation>Poziom 9</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="262"/>
+        <location filename="../../app/channelspage.ui" line="268"/>
         <source>Power:</source>
         <translation>Moc:</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="278"/>
+        <location filename="../../app/channelspage.ui" line="284"/>
         <source>Max current:</source>
         <translation>Maks. prąd:</translation>
     </message>
     <message>
-        <location filename="../../app/channelspage.ui" line="294"/>
+        <location filename="../../app/channelspage.ui" line="300"/>
         <source>Double precision</source>
         <translation>Podwójna precyzja</translation>
     </message>
@@ -202,196 +202,196 @@
 <context>
     <name>SettingsPage</name>
     <message>
-        <location filename="../../app/settingspage.ui" line="28"/>
+        <location filename="../../app/settingspage.ui" line="33"/>
         <source>Fan</source>
         <translation>Wentylator</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="36"/>
+        <location filename="../../app/settingspage.ui" line="45"/>
         <source>Mode</source>
         <translation>Tryb</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="44"/>
-        <location filename="../../app/settingspage.ui" line="357"/>
+        <location filename="../../app/settingspage.ui" line="53"/>
+        <location filename="../../app/settingspage.ui" line="396"/>
         <source>ON</source>
         <translation>WŁ.</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="44"/>
+        <location filename="../../app/settingspage.ui" line="53"/>
         <source>HYSTYSTERESIS</source>
         <translation>HISTEREZA</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="44"/>
+        <location filename="../../app/settingspage.ui" line="53"/>
         <source>PROPORTIONAL</source>
         <translation>PROPORCJONALNY</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="49"/>
+        <location filename="../../app/settingspage.ui" line="58"/>
         <source>Min</source>
         <translation>Min</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="64"/>
+        <location filename="../../app/settingspage.ui" line="73"/>
         <source>Max</source>
         <translation>Maks</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="81"/>
+        <location filename="../../app/settingspage.ui" line="218"/>
         <source>LCD display</source>
         <translation>Wyświetlacz LCD</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="89"/>
+        <location filename="../../app/settingspage.ui" line="230"/>
         <source>Screensaver</source>
         <translation>Wygaszacz ekranu</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="94"/>
+        <location filename="../../app/settingspage.ui" line="235"/>
         <source>After</source>
         <translation>Po</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="113"/>
+        <location filename="../../app/settingspage.ui" line="254"/>
         <source>min</source>
         <translation>min</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="120"/>
+        <location filename="../../app/settingspage.ui" line="261"/>
         <source>Start screen</source>
         <translation>Ekran startowy</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="135"/>
+        <location filename="../../app/settingspage.ui" line="91"/>
         <source>Ethernet</source>
         <translation>Ethernet</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="143"/>
+        <location filename="../../app/settingspage.ui" line="103"/>
         <source>IP</source>
         <translation>IP</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="150"/>
-        <location filename="../../app/settingspage.ui" line="174"/>
+        <location filename="../../app/settingspage.ui" line="110"/>
+        <location filename="../../app/settingspage.ui" line="134"/>
         <source>Four numbers 0..255 separated by dots, e.g. 192.168.1.20</source>
         <translation>Cztery liczby 0..255 rozdzielone kropkami, np. 192.168.1.20</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="155"/>
+        <location filename="../../app/settingspage.ui" line="115"/>
         <source>Mask</source>
         <translation>Maska</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="162"/>
+        <location filename="../../app/settingspage.ui" line="122"/>
         <source>Network mask, e.g. 255.255.255.0</source>
         <translation>Maska sieci, np. 255.255.255.0</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="167"/>
+        <location filename="../../app/settingspage.ui" line="127"/>
         <source>Gateway</source>
         <translation>Brama</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="181"/>
+        <location filename="../../app/settingspage.ui" line="277"/>
         <source>ArtNet</source>
         <translation>ArtNet</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="187"/>
+        <location filename="../../app/settingspage.ui" line="287"/>
         <source>Subnet</source>
         <translation>Podsieć</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="192"/>
+        <location filename="../../app/settingspage.ui" line="292"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="197"/>
+        <location filename="../../app/settingspage.ui" line="297"/>
         <source>Universe A</source>
         <translation>Uniwersum A</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="221"/>
-        <location filename="../../app/settingspage.ui" line="249"/>
-        <location filename="../../app/settingspage.ui" line="277"/>
+        <location filename="../../app/settingspage.ui" line="321"/>
+        <location filename="../../app/settingspage.ui" line="349"/>
+        <location filename="../../app/settingspage.ui" line="377"/>
         <source>Art-Net universe number</source>
         <translation>Numer uniwersum Art-Net</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="225"/>
+        <location filename="../../app/settingspage.ui" line="325"/>
         <source>Universe B</source>
         <translation>Uniwersum B</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="253"/>
+        <location filename="../../app/settingspage.ui" line="353"/>
         <source>Universe C</source>
         <translation>Uniwersum C</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="283"/>
+        <location filename="../../app/settingspage.ui" line="142"/>
         <source>Passwords</source>
         <translation>Hasła</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="291"/>
+        <location filename="../../app/settingspage.ui" line="154"/>
         <source>Use passwords</source>
         <translation>Używaj haseł</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="296"/>
+        <location filename="../../app/settingspage.ui" line="159"/>
         <source>Administrator</source>
         <translation>Administrator</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="313"/>
+        <location filename="../../app/settingspage.ui" line="176"/>
         <source>Expert</source>
         <translation>Ekspert</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="330"/>
+        <location filename="../../app/settingspage.ui" line="193"/>
         <source>User</source>
         <translation>Użytkownik</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="349"/>
+        <location filename="../../app/settingspage.ui" line="384"/>
         <source>No signal</source>
         <translation>Brak sygnału</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="356"/>
+        <location filename="../../app/settingspage.ui" line="395"/>
         <source>What the outputs do when every input signal is lost</source>
         <translation>Zachowanie wyjść po utracie wszystkich sygnałów wejściowych</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="357"/>
+        <location filename="../../app/settingspage.ui" line="396"/>
         <source>OFF</source>
         <translation>WYŁ.</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="357"/>
+        <location filename="../../app/settingspage.ui" line="396"/>
         <source>SLOW TURN OFF</source>
         <translation>WOLNE WYGASZANIE</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="357"/>
+        <location filename="../../app/settingspage.ui" line="396"/>
         <source>HOLD</source>
         <translation>PODTRZYMANIE</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="357"/>
+        <location filename="../../app/settingspage.ui" line="396"/>
         <source>SCENE</source>
         <translation>SCENA</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="357"/>
+        <location filename="../../app/settingspage.ui" line="396"/>
         <source>PROGRAM</source>
         <translation>PROGRAM</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="368"/>
+        <location filename="../../app/settingspage.ui" line="407"/>
         <source>Scene shown when every input signal is lost</source>
         <translation>Scena odtwarzana po utracie wszystkich sygnałów wejściowych</translation>
     </message>
