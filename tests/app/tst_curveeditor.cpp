@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -48,6 +49,7 @@ private slots:
     void fixedCurvesCannotBeEdited();
     void fillingNeverChangesTheRecord();
     void plotDrawsTheCurve();
+    void polishTexts();
 
 private:
     template <typename T>
@@ -383,6 +385,21 @@ void TstCurveEditor::plotDrawsTheCurve()
     QVERIFY(isCurve(40 + 60, 200));
     QVERIFY(isCurve(40 + 200, 5));
     QVERIFY(!isCurve(40 + 60, 5 + 100));
+}
+
+void TstCurveEditor::polishTexts()
+{
+    QTranslator polish;
+    QVERIFY(polish.load("polish.qm", ":/translations", QString(), QString()));
+    QCoreApplication::installTranslator(&polish);
+    CurveEditor editor;
+    QCoreApplication::removeTranslator(&polish);
+
+    QCOMPARE(editor.title(), QString("Krzywe"));
+    QCOMPARE(editor.findChild<QListWidget *>("lWCurveType")->item(2)->text(),
+             QString::fromUtf8("Wykładnicza"));
+    QCOMPARE(editor.findChild<QComboBox *>("cBPoint")->itemText(11), QString("Punkt 12"));
+    QCOMPARE(editor.findChild<QPushButton *>("pBSetPoint")->text(), QString("ustaw"));
 }
 
 QTEST_MAIN(TstCurveEditor)

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -110,6 +111,7 @@ private slots:
     void moveStep();
     void fillingNeverChangesTheRecord();
     void pageWithoutRecordIgnoresEdits();
+    void polishTexts();
 
 private:
     template <typename T>
@@ -632,6 +634,22 @@ void TstProgrammingPage::pageWithoutRecordIgnoresEdits()
 
     QVERIFY(answerer.titles.isEmpty());
     QCOMPARE(m_config, before);
+}
+
+void TstProgrammingPage::polishTexts()
+{
+    QTranslator polish;
+    QVERIFY(polish.load("polish.qm", ":/translations", QString(), QString()));
+    QCoreApplication::installTranslator(&polish);
+    ProgrammingPage page;
+    page.setConfig(&m_config);
+    page.findChild<QComboBox *>("cBCurEditedObject")->setCurrentIndex(1);
+    QCoreApplication::removeTranslator(&polish);
+
+    QCOMPARE(page.findChild<QPushButton *>("pBAddStep")->text(), QString("Dodaj"));
+    QCOMPARE(page.findChild<QPushButton *>("pBCopyScn")->text(), QString::fromUtf8("kopiuj scenę"));
+    QCOMPARE(page.findChild<QListWidget *>("lWProgramScenes")->item(0)->text(), QString("Scena 1"));
+    QCOMPARE(page.findChild<QComboBox *>("cBCurEditedObject")->itemText(0), QString("SCENA"));
 }
 
 QTEST_MAIN(TstProgrammingPage)
