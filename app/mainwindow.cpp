@@ -109,8 +109,12 @@ void MainWindow::startConnectionManager()
     connect(this, &MainWindow::connectTo, m_manager, &ConnectionManager::connectTo);
     connect(this, &MainWindow::sendDimmerConfig, m_manager, &ConnectionManager::sendConfig);
 
-    m_manager->moveToThread(&m_workerThread);
-    connect(&m_workerThread, &QThread::finished, m_manager, &QObject::deleteLater);
+    // There is one manager per process; a second window (a test, a tool)
+    // shares the one already at work on the first window's thread.
+    if (m_manager->thread() == thread()) {
+        m_manager->moveToThread(&m_workerThread);
+        connect(&m_workerThread, &QThread::finished, m_manager, &QObject::deleteLater);
+    }
     connect(m_manager, &ConnectionManager::errorOccured, this, &MainWindow::showError);
     m_workerThread.start(QThread::InheritPriority);
 

@@ -43,6 +43,9 @@ public:
     // added (unreadable or invalid file, or an existing entry not overwritten).
     bool openConfigFile(const QString &fileName);
 
+    // The configuration list, in row order.
+    const QList<DimmerConfig> &configurations() const { return m_configs; }
+
     // Replaces the desktop's URL opener used for the manual (the window takes
     // ownership); for tests.
     void setUrlOpener(UrlOpener *opener);
