@@ -29,6 +29,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -36,6 +37,9 @@ namespace {
 constexpr int Resolution = 300;      // dots per inch of the PDF's layout
 constexpr qreal MaxImageWidth = 600; // in 96-dpi pixels: about 159 mm on paper
 constexpr qreal MaxImageHeight = 560;
+// Every screenshot at the same scale, so that a dialog looks as large as it
+// does beside the window; 1100 px of window become MaxImageWidth.
+constexpr qreal ImageScale = 0.55;
 const QString FontFamily = QStringLiteral("DejaVu Sans");
 
 void fail(const QString &message)
@@ -52,6 +56,7 @@ void embedImages(QTextDocument &doc, const QDir &imageDir)
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         bool onlyImages = true;
         bool anyImage = false;
+        QString caption;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
@@ -65,6 +70,8 @@ void embedImages(QTextDocument &doc, const QDir &imageDir)
             anyImage = true;
             QTextImageFormat imageFormat = format.toImageFormat();
             const QString name = imageFormat.name();
+            // ![Caption](picture.png): the alternative text becomes the caption.
+            caption = imageFormat.stringProperty(QTextFormat::ImageAltText);
             const QString path = imageDir.filePath(name);
             QImage image(path);
             if (image.isNull())
@@ -72,7 +79,8 @@ void embedImages(QTextDocument &doc, const QDir &imageDir)
             doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
             qreal width = image.width();
             qreal height = image.height();
-            const qreal scale = qMin(1.0, qMin(MaxImageWidth / width, MaxImageHeight / height));
+            const qreal scale =
+                qMin(ImageScale, qMin(MaxImageWidth / width, MaxImageHeight / height));
             imageFormat.setWidth(width * scale);
             imageFormat.setHeight(height * scale);
             QTextCursor cursor(&doc);
@@ -85,7 +93,78 @@ void embedImages(QTextDocument &doc, const QDir &imageDir)
             QTextBlockFormat blockFormat = block.blockFormat();
             blockFormat.setAlignment(Qt::AlignHCenter);
             blockFormat.setTopMargin(6);
+            blockFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
             cursor.setBlockFormat(blockFormat);
+            if (!caption.isEmpty()) {
+                cursor.movePosition(QTextCursor::EndOfBlock);
+                QTextBlockFormat captionBlock;
+                captionBlock.setAlignment(Qt::AlignHCenter);
+                captionBlock.setBottomMargin(8);
+                QTextCharFormat captionText;
+                captionText.setFontItalic(true);
+                captionText.setFontPointSize(9);
+                cursor.insertBlock(captionBlock, captionText);
+                cursor.insertText(caption);
+                block = cursor.block();
+            }
+        }
+    }
+}
+
+// Commands and examples in a fixed-width font on a light band, so that they
+// can be told apart from the text and typed as they stand.
+void styleCode(QTextDocument &doc)
+{
+    const QString mono = QStringLiteral("DejaVu Sans Mono");
+    const QString systemMono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    auto isCode = [](const QTextBlock &block) {
+        const QTextBlockFormat format = block.blockFormat();
+        return format.nonBreakableLines() || format.hasProperty(QTextFormat::BlockCodeFence) ||
+               format.hasProperty(QTextFormat::BlockCodeLanguage);
+    };
+    // The reader ends every code block with an empty line of its own.
+    for (QTextBlock block = doc.begin(); block.isValid();) {
+        const QTextBlock next = block.next();
+        if (isCode(block) && block.text().isEmpty() && !(next.isValid() && isCode(next)) &&
+            block.previous().isValid()) {
+            QTextCursor cursor(&doc);
+            cursor.setPosition(block.position() - 1);
+            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        block = next;
+    }
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat blockFormat = block.blockFormat();
+        const bool codeBlock = blockFormat.nonBreakableLines() ||
+                               blockFormat.hasProperty(QTextFormat::BlockCodeFence) ||
+                               blockFormat.hasProperty(QTextFormat::BlockCodeLanguage);
+        if (codeBlock) {
+            blockFormat.setBackground(QColor(0xee, 0xee, 0xee));
+            blockFormat.setLeftMargin(blockFormat.leftMargin() + 12);
+            blockFormat.setTopMargin(2);
+            blockFormat.setBottomMargin(2);
+            cursor.setBlockFormat(blockFormat);
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            QTextCharFormat charFormat;
+            charFormat.setFontFamily(mono);
+            charFormat.setFontPointSize(9);
+            cursor.mergeCharFormat(charFormat);
+            continue;
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!fragment.isValid() ||
+                !(format.fontFixedPitch() || format.fontFamily() == systemMono))
+                continue;
+            QTextCursor span(&doc);
+            span.setPosition(fragment.position());
+            span.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat charFormat;
+            charFormat.setFontFamily(mono);
+            span.mergeCharFormat(charFormat);
         }
     }
 }
@@ -106,6 +185,7 @@ void styleTables(QTextDocument &doc)
         format.setCellPadding(3);
         format.setCellSpacing(0);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setHeaderRowCount(1);
         table->setFormat(format);
     }
 }
@@ -126,6 +206,24 @@ void spaceBlocks(QTextDocument &doc)
             format.setBottomMargin(qMax<qreal>(format.bottomMargin(), 5));
         }
         QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+// A heading left alone at the foot of a page goes to the next page, with the
+// text it heads.
+void keepHeadingsWithText(QTextDocument &doc, qreal pageHeight)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() < 2)
+            continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        const qreal pageEnd = (std::floor(rect.top() / pageHeight) + 1) * pageHeight;
+        if (pageEnd - rect.bottom() < pageHeight * 0.12) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+        }
     }
 }
 
@@ -204,6 +302,7 @@ int main(int argc, char *argv[])
     doc.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
     embedImages(doc, QDir(parser.isSet(images) ? parser.value(images) : QStringLiteral(".")));
     styleTables(doc);
+    styleCode(doc);
     spaceBlocks(doc);
     writer.setTitle(doc.begin().text());
 
@@ -211,6 +310,7 @@ int main(int argc, char *argv[])
     const qreal footerHeight = Resolution * 0.3; // 0.3 inch
     const QSizeF body(paintRect.width(), paintRect.height() - footerHeight);
     doc.setPageSize(body);
+    keepHeadingsWithText(doc, body.height());
     const int pages = doc.pageCount();
     const QString footerText = parser.value(footer);
 

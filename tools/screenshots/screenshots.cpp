@@ -1,0 +1,412 @@
+// zq707-screenshots: the pictures of the manual, taken from the real window.
+//
+// Starts simulated dimmers on loopback (127.0.77.1-3), points the window's
+// discovery at them, and then works the window as a technician would:
+// Discover, tick every dimmer, type the password, fetch the configurations,
+// open a stage layout with placed channels, and visit every page. Each page is
+// grabbed into a PNG. Runs on the offscreen platform; nothing leaves the
+// loopback network.
+//
+//   zq707-screenshots --sim PATH/zq707-sim --output DIR [--language en|pl]
+
+#include "appsetup.h"
+#include "graphicpreviewwidget.h"
+#include "mainwindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QString FirstAddress = QStringLiteral("127.0.77.1");
+const QStringList DimmerAddresses = {QStringLiteral("127.0.77.1"), QStringLiteral("127.0.77.2"),
+                                     QStringLiteral("127.0.77.3")};
+const QString Password = QStringLiteral("1234");
+const QSize WindowSize(1100, 880);
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "zq707-screenshots: %s\n", qPrintable(message));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Runs the event loop until `done` holds; false after `timeoutMs`.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// A stage plan drawn for the layout picture: the stage with its apron, three
+// lighting bars, wings and the front of house, seen from above.
+QImage stagePlan(const QString &stageText, const QString &audienceText)
+{
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(QColor(0xf4, 0xf1, 0xea));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    // Stage floor and apron.
+    QPainterPath stage;
+    stage.moveTo(150, 90);
+    stage.lineTo(1050, 90);
+    stage.lineTo(1050, 560);
+    stage.quadTo(600, 660, 150, 560);
+    stage.closeSubpath();
+    p.setPen(QPen(QColor(0x55, 0x44, 0x33), 4));
+    p.setBrush(QColor(0xd9, 0xc3, 0x9a));
+    p.drawPath(stage);
+
+    // Wings.
+    p.setBrush(QColor(0x70, 0x70, 0x78));
+    p.setPen(Qt::NoPen);
+    for (int y : {140, 260, 380}) {
+        p.drawRect(150, y, 60, 16);
+        p.drawRect(990, y, 60, 16);
+    }
+
+    // Lighting bars.
+    p.setPen(QPen(QColor(0x30, 0x30, 0x30), 6, Qt::SolidLine, Qt::RoundCap));
+    for (int y : {170, 300, 430})
+        p.drawLine(240, y, 960, y);
+
+    // Backdrop.
+    p.setPen(QPen(QColor(0x5a, 0x2a, 0x2a), 10));
+    p.drawLine(160, 100, 1040, 100);
+
+    // Front of house.
+    p.setPen(QPen(QColor(0x90, 0x90, 0x90), 2, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(420, 690, 360, 80);
+
+    QFont font(QStringLiteral("DejaVu Sans"), 28, QFont::Bold);
+    p.setFont(font);
+    p.setPen(QColor(0x55, 0x44, 0x33));
+    p.drawText(QRect(150, 480, 900, 60), Qt::AlignCenter, stageText);
+    font.setPointSize(20);
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(QColor(0x60, 0x60, 0x60));
+    p.drawText(QRect(420, 690, 360, 80), Qt::AlignCenter, audienceText);
+    return image;
+}
+
+// A layout file with the stage plan and channels of the first two dimmers
+// hung on the three bars.
+QByteArray layoutDocument(const QImage &background)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    background.save(&buffer, "PNG");
+
+    QJsonArray channels;
+    const double width = 12.0; // layout units across the picture
+    const double height = width * background.height() / background.width();
+    auto place = [&](const QString &address, int channel, double px, double py) {
+        QJsonObject item;
+        item.insert(QStringLiteral("address"), QStringLiteral("::ffff:") + address);
+        item.insert(QStringLiteral("channel"), channel);
+        item.insert(QStringLiteral("x"), px / background.width() * width);
+        item.insert(QStringLiteral("y"), py / background.height() * height);
+        item.insert(QStringLiteral("dimmerLabel"), QString());
+        channels.append(item);
+    };
+    for (int i = 0; i < 8; ++i) {
+        place(DimmerAddresses.at(0), i, 280 + i * 92, 170);
+        place(DimmerAddresses.at(0), 8 + i, 280 + i * 92, 300);
+        place(DimmerAddresses.at(1), i, 280 + i * 92, 430);
+    }
+
+    QJsonObject layout;
+    layout.insert(QStringLiteral("left"), 0.0);
+    layout.insert(QStringLiteral("top"), 0.0);
+    layout.insert(QStringLiteral("width"), width);
+    layout.insert(QStringLiteral("height"), height);
+    layout.insert(QStringLiteral("background"), QString::fromLatin1(png.toBase64()));
+    layout.insert(QStringLiteral("channels"), channels);
+    return QJsonDocument(layout).toJson();
+}
+
+class Session : public QObject
+{
+public:
+    Session(const QString &outputDir) : m_output(outputDir)
+    {
+        // Answers the modal boxes of the run, wherever they are opened.
+        connect(&m_answerer, &QTimer::timeout, this, &Session::answerBoxes);
+        m_answerer.start(100);
+    }
+
+    void grab(QWidget *widget, const QString &name)
+    {
+        settle(400);
+        const QPixmap picture = widget->grab();
+        const QString path = m_output.filePath(name + QStringLiteral(".png"));
+        if (picture.isNull() || !picture.save(path))
+            fail(QStringLiteral("cannot write %1").arg(path));
+        out() << "wrote " << path << Qt::endl;
+    }
+
+    bool devicesDialogSeen() const { return m_devicesDialogSeen; }
+
+private:
+    void answerBoxes()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (!w->isVisible())
+                continue;
+            if (w->inherits("DevicesDialog"))
+                answerDevicesDialog(qobject_cast<QDialog *>(w));
+            else if (auto *box = qobject_cast<QMessageBox *>(w))
+                answerMessageBox(box);
+        }
+    }
+
+    void answerDevicesDialog(QDialog *dialog)
+    {
+        if (!dialog || m_answering)
+            return;
+        m_answering = true;
+        if (auto *all = dialog->findChild<QCheckBox *>(QStringLiteral("chBoxAll")))
+            all->setChecked(true);
+        const QList<QLineEdit *> passwords =
+            dialog->findChildren<QLineEdit *>(QStringLiteral("lEPasswd"));
+        for (QLineEdit *edit : passwords) {
+            if (edit->isVisibleTo(dialog))
+                edit->setText(Password);
+        }
+        grab(dialog, QStringLiteral("devices-dialog"));
+        m_devicesDialogSeen = true;
+        if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("pBOk")))
+            ok->click();
+        else
+            dialog->accept();
+        m_answering = false;
+    }
+
+    void answerMessageBox(QMessageBox *box)
+    {
+        // "Get configs" and "Config" (overwrite) are questions of the normal
+        // road: yes. Anything else ends the run with its text.
+        if (box->standardButtons() & QMessageBox::Yes) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        fail(QStringLiteral("unexpected box \"%1\": %2").arg(box->windowTitle(), box->text()));
+    }
+
+    QDir m_output;
+    QTimer m_answerer;
+    bool m_answering = false;
+    bool m_devicesDialogSeen = false;
+};
+
+template <typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        fail(QStringLiteral("the window has no %1").arg(QLatin1String(name)));
+    return found;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Private settings (no remembered layout, English unless asked) and
+    // discovery that asks only the simulated dimmers on loopback.
+    QTemporaryDir config;
+    if (!config.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("ZQ707_DISCOVERY_ADDRESSES", DimmerAddresses.join(QLatin1Char(',')).toLatin1());
+
+    QApplication app(argc, argv);
+    AppSetup::configureApplication(app);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption simOption(QStringLiteral("sim"), QStringLiteral("zq707-sim program."),
+                                       QStringLiteral("PATH"));
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+                                          QStringLiteral("Folder for the pictures."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption languageOption(QStringLiteral("language"),
+                                            QStringLiteral("en (default) or pl."),
+                                            QStringLiteral("LANG"), QStringLiteral("en"));
+    parser.addOptions({simOption, outputOption, languageOption});
+    parser.process(app);
+    if (!parser.isSet(simOption) || !parser.isSet(outputOption))
+        fail(QStringLiteral("--sim and --output are required"));
+    const bool polish = parser.value(languageOption) == QLatin1String("pl");
+    QDir().mkpath(parser.value(outputOption));
+
+    QTranslator translator;
+    QTranslator qtTranslator;
+    AppSetup::installTranslators(app,
+                                 polish ? AppSetup::Language::Polish : AppSetup::Language::English,
+                                 translator, qtTranslator);
+    AppSetup::applyStyleSheet(app);
+
+    // Three dimmers, the first two protected by a password; one alarm, so
+    // that the monitor shows its colours.
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.start(parser.value(simOption),
+              {QStringLiteral("--address"), FirstAddress, QStringLiteral("--count"),
+               QString::number(DimmerAddresses.size()), QStringLiteral("--name"),
+               polish ? QStringLiteral("Scena") : QStringLiteral("Stage"),
+               QStringLiteral("--password"), Password, QStringLiteral("--alarm"),
+               QStringLiteral("7:overload"), QStringLiteral("--restart-delay-ms"),
+               QStringLiteral("500")});
+    QByteArray simOutput;
+    if (!waitUntil(
+            [&] {
+                simOutput += sim.readAll();
+                return simOutput.contains("ready");
+            },
+            15000))
+        fail(QStringLiteral("zq707-sim did not start: %1").arg(QString::fromLocal8Bit(simOutput)));
+    // The levels follow the simulator's slow wave; one channel held by hand
+    // shows the override colour.
+    sim.write("override 24 255 @2\n");
+
+    Session session(parser.value(outputOption));
+    int status = 0;
+    {
+        MainWindow window;
+        window.resize(WindowSize);
+        window.show();
+        settle(500);
+
+        auto *tabs = child<QTabWidget>(&window, "tabWidget");
+        auto *dimmers = child<QListWidget>(&window, "lWDimmers");
+        child<QAction>(&window, "actionDiscover")->trigger();
+        if (!waitUntil([&] { return dimmers->count() == DimmerAddresses.size(); }, 60000))
+            fail(QStringLiteral("the configurations did not arrive (%1 of %2)")
+                     .arg(dimmers->count())
+                     .arg(DimmerAddresses.size()));
+        if (!session.devicesDialogSeen())
+            fail(QStringLiteral("the device selection never appeared"));
+
+        // Summary: the live monitor after a few status polls.
+        tabs->setCurrentIndex(0);
+        settle(7000);
+        session.grab(&window, QStringLiteral("summary-sliders"));
+
+        // Summary: the stage layout.
+        auto *preview = child<GraphicPreviewWidget>(&window, "graphicPreviewWidget");
+        const QString layoutPath = config.filePath(QStringLiteral("stage.lay707"));
+        QFile layout(layoutPath);
+        if (!layout.open(QIODevice::WriteOnly) ||
+            layout.write(layoutDocument(stagePlan(
+                polish ? QStringLiteral("SCENA") : QStringLiteral("STAGE"),
+                polish ? QStringLiteral("Realizacja") : QStringLiteral("Front of house")))) < 0)
+            fail(QStringLiteral("cannot write %1").arg(layoutPath));
+        layout.close();
+        QMetaObject::invokeMethod(preview, "switchToGraphicView");
+        preview->readLayoutFromFile(layoutPath);
+        if (auto *tree = window.findChild<QTreeWidget *>()) {
+            if (tree->topLevelItemCount() > 0)
+                tree->expandItem(tree->topLevelItem(0));
+        }
+        settle(3500);
+        session.grab(&window, QStringLiteral("summary-layout"));
+        QMetaObject::invokeMethod(preview, "switchToSliders");
+
+        // Devices: the editor pages of the first configuration.
+        tabs->setCurrentIndex(1);
+        dimmers->setCurrentRow(0);
+        auto *edit = child<QTabWidget>(&window, "tabEdit");
+        auto *channels = child<QTableWidget>(&window, "tWChannels");
+        edit->setCurrentIndex(0);
+        channels->clearSelection();
+        for (int column = 0; column < 4; ++column)
+            channels->item(0, column)->setSelected(true);
+        session.grab(&window, QStringLiteral("devices-channels"));
+
+        edit->setCurrentIndex(1);
+        if (auto *scene = window.findChild<QSpinBox *>(QStringLiteral("sBCurrEditedScene")))
+            scene->setValue(1);
+        // A warm front light: the first channels of scene 1 raised, as a
+        // technician would before storing the scene.
+        const QList<QSpinBox *> sliders =
+            window.findChildren<QSpinBox *>(QStringLiteral("sBValue"));
+        const int sceneLevels[] = {255, 230, 200, 170, 140, 110, 80, 60};
+        for (int i = 0; i < sliders.size() && i < 8; ++i)
+            sliders.at(i)->setValue(sceneLevels[i]);
+        if (auto *fade = window.findChild<QTimeEdit *>(QStringLiteral("tEScFadeIn")))
+            fade->setTime(QTime(0, 0, 5));
+        if (auto *hold = window.findChild<QTimeEdit *>(QStringLiteral("tEScDuration")))
+            hold->setTime(QTime(0, 1, 30));
+        session.grab(&window, QStringLiteral("programming"));
+
+        edit->setCurrentIndex(2);
+        session.grab(&window, QStringLiteral("settings"));
+        status = 0;
+    }
+
+    sim.write("quit\n");
+    sim.closeWriteChannel();
+    if (!sim.waitForFinished(5000)) {
+        sim.kill();
+        sim.waitForFinished(2000);
+    }
+    return status;
+}
