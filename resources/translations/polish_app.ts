@@ -1,4 +1,316 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="pl_PL">
+<context>
+    <name>ContactWindow</name>
+    <message>
+        <source>Contact</source>
+        <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;zq707 project&lt;/b&gt;&lt;br&gt;Configuration and monitoring tool&lt;br&gt;for ZQ707 and ZQ909 stage dimmers&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Projekt zq707&lt;/b&gt;&lt;br&gt;Narzędzie do konfiguracji i monitorowania&lt;br&gt;ściemniaczy scenicznych ZQ707 i ZQ909&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;E-mail: &lt;a href=&quot;mailto:zq707@example.org&quot;&gt;zq707@example.org&lt;/a&gt;&lt;br&gt;Web: &lt;a href=&quot;https://zq707.example.org&quot;&gt;zq707.example.org&lt;/a&gt;&lt;/p&gt;</source>
+        <translation>&lt;p&gt;E-mail: &lt;a href=&quot;mailto:zq707@example.org&quot;&gt;zq707@example.org&lt;/a&gt;&lt;br&gt;WWW: &lt;a href=&quot;https://zq707.example.org&quot;&gt;zq707.example.org&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Zq707 / Zq909</source>
+        <translation>Zq707 / Zq909</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Podsumowanie</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Urządzenia</translation>
+    </message>
+    <message>
+        <source>Discover</source>
+        <translation>Wyszukaj</translation>
+    </message>
+    <message>
+        <source>Read configuration</source>
+        <translation>Odczytaj konfigurację</translation>
+    </message>
+    <message>
+        <source>Send configuration</source>
+        <translation>Wyślij konfigurację</translation>
+    </message>
+    <message>
+        <source>Load configuration from file</source>
+        <translation>Wczytaj konfigurację z pliku</translation>
+    </message>
+    <message>
+        <source>Save configuration to file</source>
+        <translation>Zapisz konfigurację do pliku</translation>
+    </message>
+    <message>
+        <source>Copy configuration</source>
+        <translation>Kopiuj konfigurację</translation>
+    </message>
+    <message>
+        <source>Paste configuration</source>
+        <translation>Wklej konfigurację</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanały</translation>
+    </message>
+    <message>
+        <source>Programming</source>
+        <translation>Programowanie</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Ustawienia</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Plik</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Język</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Pomoc</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nowy</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Otwórz</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Zapisz</translation>
+    </message>
+    <message>
+        <source>Open layout</source>
+        <translation>Otwórz układ</translation>
+    </message>
+    <message>
+        <source>Save layout</source>
+        <translation>Zapisz układ</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Zakończ</translation>
+    </message>
+    <message>
+        <source>Discover devices</source>
+        <translation>Wyszukaj urządzenia</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Angielski</translation>
+    </message>
+    <message>
+        <source>English language</source>
+        <translation>Język angielski</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>Polski</translation>
+    </message>
+    <message>
+        <source>Polish language</source>
+        <translation>Język polski</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Instrukcja</translation>
+    </message>
+    <message>
+        <source>Show manual</source>
+        <translation>Pokaż instrukcję</translation>
+    </message>
+    <message>
+        <source>Contact</source>
+        <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>O programie</translation>
+    </message>
+    <message>
+        <source>About application</source>
+        <translation>Informacje o programie</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>O Qt</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Błąd</translation>
+    </message>
+    <message>
+        <source>Config</source>
+        <translation>Konfiguracja</translation>
+    </message>
+    <message>
+        <source>Configuration %1 exists on list. Overwrite?</source>
+        <translation>Konfiguracja %1 jest już na liście. Zastąpić?</translation>
+    </message>
+    <message>
+        <source>Clear connections</source>
+        <translation>Wyczyść połączenia</translation>
+    </message>
+    <message>
+        <source>This operation will clear all current connections and downloaded configs. Are you sure?</source>
+        <translation>Ta operacja usunie wszystkie bieżące połączenia i pobrane konfiguracje. Czy na pewno?</translation>
+    </message>
+    <message>
+        <source>No devices</source>
+        <translation>Brak urządzeń</translation>
+    </message>
+    <message>
+        <source>No devices found</source>
+        <translation>Nie znaleziono urządzeń</translation>
+    </message>
+    <message>
+        <source>You inserted wrong passwords to those devices. Try another one or cancel.</source>
+        <translation>Podano błędne hasła do tych urządzeń. Spróbuj innych lub anuluj.</translation>
+    </message>
+    <message>
+        <source>No selected devices.</source>
+        <translation>Nie wybrano żadnego urządzenia.</translation>
+    </message>
+    <message>
+        <source>Get configs</source>
+        <translation>Pobieranie konfiguracji</translation>
+    </message>
+    <message>
+        <source>Would you like to get configs from devices?</source>
+        <translation>Czy pobrać konfiguracje z urządzeń?</translation>
+    </message>
+    <message>
+        <source>Connection error</source>
+        <translation>Błąd połączenia</translation>
+    </message>
+    <message>
+        <source>You are not connected with any dimmer. Try to connect first</source>
+        <translation>Nie połączono z żadnym ściemniaczem. Najpierw nawiąż połączenie</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Urządzenie</translation>
+    </message>
+    <message>
+        <source>Select device to download config.</source>
+        <translation>Wybierz urządzenie, z którego pobrać konfigurację.</translation>
+    </message>
+    <message>
+        <source>Select device to upload config.</source>
+        <translation>Wybierz urządzenie, do którego wysłać konfigurację.</translation>
+    </message>
+    <message>
+        <source>Different IP</source>
+        <translation>Inny adres IP</translation>
+    </message>
+    <message>
+        <source>Device IP and config&apos;s IP are different. Continue?</source>
+        <translation>Adres IP urządzenia i adres IP konfiguracji są różne. Kontynuować?</translation>
+    </message>
+    <message>
+        <source>Network settings</source>
+        <translation>Ustawienia sieci</translation>
+    </message>
+    <message>
+        <source>Change network settings from copied configuration?</source>
+        <translation>Przejąć ustawienia sieci z kopiowanej konfiguracji?</translation>
+    </message>
+    <message>
+        <source>Change name</source>
+        <translation>Zmiana nazwy</translation>
+    </message>
+    <message>
+        <source>Set new name</source>
+        <translation>Podaj nową nazwę</translation>
+    </message>
+    <message>
+        <source>To long name</source>
+        <translation>Za długa nazwa</translation>
+    </message>
+    <message>
+        <source>You can set only 32 characters</source>
+        <translation>Nazwa może mieć najwyżej 32 znaki</translation>
+    </message>
+    <message>
+        <source>Wrong character</source>
+        <translation>Niedozwolony znak</translation>
+    </message>
+    <message>
+        <source>You can only use ASCII characters in name.</source>
+        <translation>W nazwie można używać tylko znaków ASCII.</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Otwórz plik</translation>
+    </message>
+    <message>
+        <source>There was an error while opening file.</source>
+        <translation>Wystąpił błąd podczas otwierania pliku.</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>Sukces</translation>
+    </message>
+    <message>
+        <source>Configuration successfuly loaded.</source>
+        <translation>Konfiguracja została wczytana.</translation>
+    </message>
+    <message>
+        <source>Error while opening file.</source>
+        <translation>Błąd podczas otwierania pliku.</translation>
+    </message>
+    <message>
+        <source>Error while writing file %1: %2</source>
+        <translation>Błąd podczas zapisu pliku %1: %2</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>Zapisz jako...</translation>
+    </message>
+    <message>
+        <source>Program&apos;s language</source>
+        <translation>Język programu</translation>
+    </message>
+    <message>
+        <source>You have to restart the application so that this change takes effect.</source>
+        <translation>Aby zmiana weszła w życie, uruchom program ponownie.</translation>
+    </message>
+    <message>
+        <source>No program to show %1 was found.</source>
+        <translation>Nie znaleziono programu, który pokaże plik %1.</translation>
+    </message>
+    <message>
+        <source>The manual %1 was not found. Looked in:
+%2</source>
+        <translation>Nie znaleziono instrukcji %1. Przeszukano:
+%2</translation>
+    </message>
+    <message>
+        <source>Program name: %1
+Program version: %2
+</source>
+        <translation>Nazwa programu: %1
+Wersja programu: %2
+</translation>
+    </message>
+</context>
 </TS>

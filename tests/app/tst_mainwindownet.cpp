@@ -1,0 +1,325 @@
+// The main window against real zq707-sim dimmers on loopback: discovery,
+// device selection with a refused password, downloads, read, send (also a
+// local entry to a dimmer at another address), the clear-connections
+// question, and closing the window while a download runs.
+// Addresses: 127.0.70.0/24.
+
+#include "appsetup.h"
+#include "channelswidget.h"
+#include "connectionmanager.h"
+#include "loginwidget.h"
+#include "mainwindow.h"
+#include "modalanswerer.h"
+#include "simprocess.h"
+#include "uploadcheck.h"
+#include "waitdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int BoxTimeoutMs = 60000;
+constexpr int NetTimeoutMs = 60000;
+
+QStringList labels(QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+QStringList deviceAddresses(ChannelsWidget *monitor)
+{
+    QStringList addresses;
+    for (const DeviceInfo &d : monitor->devices())
+        addresses.append(QHostAddress(d.address.toIPv4Address()).toString());
+    addresses.sort();
+    return addresses;
+}
+
+// The device selection answered: every row checked, `password` typed into
+// the rows that ask for one, OK pressed. `rows` and `message` are checked.
+ModalAnswerer::Action selectAll(int rows, const QString &message, const QString &password,
+                                QStringList *problems)
+{
+    return [=](QWidget *box) {
+        const auto logins = box->findChildren<LoginWidget *>();
+        if (logins.size() != rows)
+            problems->append(QStringLiteral("%1 rows instead of %2").arg(logins.size()).arg(rows));
+        auto *label = box->findChild<QLabel *>(QStringLiteral("label"));
+        const QString shown = label && !label->isHidden() ? label->text() : QString();
+        if (shown != message)
+            problems->append(QStringLiteral("message \"%1\"").arg(shown));
+        box->findChild<QCheckBox *>(QStringLiteral("chBoxAll"))->setChecked(true);
+        for (LoginWidget *row : logins) {
+            if (auto *edit = row->findChild<QLineEdit *>(QStringLiteral("lEPasswd")))
+                edit->setText(password);
+        }
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBOk")), Qt::LeftButton);
+    };
+}
+
+ModalAnswerer::Action chooseContaining(const QString &part)
+{
+    return [part](QWidget *box) {
+        auto *input = qobject_cast<QInputDialog *>(box);
+        const QStringList items = input ? input->comboBoxItems() : QStringList();
+        for (const QString &item : items) {
+            if (item.contains(part)) {
+                input->setTextValue(item);
+                input->accept();
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(box, "reject");
+    };
+}
+
+const QString WrongPasswords(
+    "You inserted wrong passwords to those devices. Try another one or cancel.");
+
+} // namespace
+
+#define WAIT_FOR_BOXES(answerer)                                                                   \
+    QTRY_VERIFY2_WITH_TIMEOUT((answerer).done(), qPrintable((answerer).report()), BoxTimeoutMs);  \
+    QVERIFY2((answerer).errors().isEmpty(), qPrintable((answerer).report()))
+
+class TestMainWindowNet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void notConnected();
+    void mainRoad();
+    void closeWhileDownloading();
+
+private:
+    static QListWidget *list(MainWindow &w)
+    {
+        return w.findChild<QListWidget *>(QStringLiteral("lWDimmers"));
+    }
+    static void release(MainWindow &w, const char *name)
+    {
+        QTest::mouseClick(w.findChild<QPushButton *>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    // Discovery with all rows taken and the configurations fetched.
+    void discoverAndConnect(MainWindow &window, ModalAnswerer &answerer, int rows);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestMainWindowNet::initTestCase()
+{
+    AppSetup::configureApplication(*qApp);
+    m_dir.reset(new QTemporaryDir(QDir::tempPath() + "/zq707-windownet-XXXXXX"));
+    QVERIFY(m_dir->isValid());
+}
+
+void TestMainWindowNet::init()
+{
+    QSettings().clear();
+}
+
+void TestMainWindowNet::notConnected()
+{
+    MainWindow window;
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    ModalAnswerer answerer;
+    const QString text("You are not connected with any dimmer. Try to connect first");
+    answerer.expect("Connection error", text, ModalAnswerer::press(QMessageBox::Ok));
+    answerer.expect("Connection error", text, ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBReadConfig");
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+}
+
+void TestMainWindowNet::mainRoad()
+{
+    SimProcess stage;
+    QVERIFY2(stage.start({"--address", "127.0.70.1", "--count", "2", "--name", "Stage",
+                          "--restart-delay-ms", "300", "--state", m_dir->filePath("stage")}),
+             qPrintable(stage.log()));
+    SimProcess balcony;
+    QVERIFY2(balcony.start({"--address", "127.0.70.3", "--name", "Balcony", "--password", "1234",
+                            "--alarm", "5:overload"}),
+             qPrintable(balcony.log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.1,127.0.70.2,127.0.70.3");
+
+    MainWindow window;
+    window.show();
+    auto *monitor = window.findChild<ChannelsWidget *>();
+    QVERIFY(monitor);
+    ModalAnswerer answerer;
+    QStringList problems;
+
+    // Discover; the protected dimmer refuses a wrong password and is offered again.
+    answerer.expect("Devices", "", selectAll(3, QString(), "999", &problems));
+    answerer.expect("Get configs", "Would you like to get configs from devices?",
+                    ModalAnswerer::press(QMessageBox::No));
+    answerer.expect("Devices", "", selectAll(1, WrongPasswords, "1234", &problems));
+    answerer.expect("Get configs", "Would you like to get configs from devices?",
+                    ModalAnswerer::press(QMessageBox::Yes));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QTRY_COMPARE_WITH_TIMEOUT(deviceAddresses(monitor),
+                              QStringList({"127.0.70.1", "127.0.70.2", "127.0.70.3"}),
+                              NetTimeoutMs);
+
+    // Every connected dimmer downloaded once, sorted by name.
+    QTRY_COMPARE_WITH_TIMEOUT(list(window)->count(), 3, NetTimeoutMs);
+    QCOMPARE(labels(list(window)), QStringList({"Balcony [127.0.70.3]", "Stage 1 [127.0.70.1]",
+                                                "Stage 2 [127.0.70.2]"}));
+    QCOMPARE(window.configurations().at(0).name, QString("Balcony"));
+
+    // Read again: the same entry, not overwritten.
+    answerer.expect("Device", "Select device to download config.",
+                    chooseContaining("(127.0.70.1)"));
+    answerer.expect("Config", "Configuration Stage 1 exists on list. Overwrite?",
+                    ModalAnswerer::press(QMessageBox::No));
+    release(window, "pBReadConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(list(window)->count(), 3);
+
+    // Rename, send, read back: the dimmer holds the new name.
+    list(window)->setCurrentRow(1);
+    answerer.expect("Change name", "Set new name", ModalAnswerer::enter("Front"));
+    emit list(window)->itemDoubleClicked(list(window)->item(1));
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(labels(list(window)), QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1]",
+                                                "Stage 2 [127.0.70.2]"}));
+    QCOMPARE(list(window)->currentRow(), 1);
+    release(window, "pBSendConfig");
+    answerer.expect("Device", "Select device to download config.",
+                    chooseContaining("(127.0.70.1)"));
+    answerer.expect("Config", "Configuration Front exists on list. Overwrite?",
+                    ModalAnswerer::press(QMessageBox::No));
+    release(window, "pBReadConfig");
+    WAIT_FOR_BOXES(answerer);
+
+    // A configuration a dimmer would refuse is not sent.
+    DimmerConfig refused;
+    refused.name = "Refused";
+    refused.ip = QHostAddress("0.0.0.0");
+    const QString problem = uploadProblem(refused, QHostAddress("127.0.70.1"));
+    QVERIFY(!problem.isEmpty());
+    const QString refusedPath = m_dir->filePath("refused.cfg707");
+    {
+        QFile file(refusedPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(refused.toJson());
+    }
+    QVERIFY(window.openConfigFile(refusedPath));
+    answerer.expect("Device", "Select device to upload config.", chooseContaining("(127.0.70.1)"));
+    answerer.expect("Error", problem, ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+
+    // A local entry sent to a dimmer at another address after "Different IP":
+    // the entry takes its own address and the dimmer's old entry goes.
+    DimmerConfig local;
+    local.name = "Local one";
+    local.ip = QHostAddress("127.0.70.9");
+    local.netmask = QHostAddress("255.0.0.0");
+    local.gateway = QHostAddress("127.0.70.254");
+    const QString localPath = m_dir->filePath("local.cfg707");
+    {
+        QFile file(localPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(local.toJson());
+    }
+    QVERIFY(window.openConfigFile(localPath));
+    QCOMPARE(list(window)->currentItem()->text(), QString("Local one [Local]"));
+    answerer.expect("Device", "Select device to upload config.", chooseContaining("(127.0.70.2)"));
+    answerer.expect("Different IP", "Device IP and config's IP are different. Continue?",
+                    ModalAnswerer::press(QMessageBox::Yes));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(labels(list(window)),
+             QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1]", "Refused [Local]",
+                          "Local one [127.0.70.9]"}));
+    QCOMPARE(list(window)->currentItem()->text(), QString("Local one [127.0.70.9]"));
+    // The dimmer came back at its new address and is monitored there.
+    QTRY_COMPARE_WITH_TIMEOUT(deviceAddresses(monitor),
+                              QStringList({"127.0.70.1", "127.0.70.3", "127.0.70.9"}),
+                              NetTimeoutMs);
+
+    // Discover while connected: No changes nothing; Yes keeps the local entries only.
+    answerer.expect("Clear connections",
+                    "This operation will clear all current connections and downloaded configs. "
+                    "Are you sure?",
+                    ModalAnswerer::press(QMessageBox::No));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QTest::qWait(2500); // a search would have shown the selection by now
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
+    QCOMPARE(list(window)->count(), 4);
+
+    answerer.expect("Clear connections", QString(), ModalAnswerer::press(QMessageBox::Yes));
+    answerer.expect("Devices", "", ModalAnswerer::reject());
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(labels(list(window)), QStringList({"Refused [Local]"}));
+    QVERIFY(monitor->devices().isEmpty());
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+void TestMainWindowNet::closeWhileDownloading()
+{
+    SimProcess slow;
+    QVERIFY2(slow.start({"--address", "127.0.70.20", "--name", "Slow", "--answer-delay-ms", "250"}),
+             qPrintable(slow.log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.20");
+
+    auto *window = new MainWindow;
+    window->show();
+    QPointer<ConnectionManager> manager(ConnectionManager::instance());
+    auto *monitor = window->findChild<ChannelsWidget *>();
+    ModalAnswerer answerer;
+    QStringList problems;
+    answerer.expect("Devices", "", selectAll(1, QString(), QString(), &problems));
+    answerer.expect("Get configs", QString(), ModalAnswerer::press(QMessageBox::No));
+    window->findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QTRY_COMPARE_WITH_TIMEOUT(monitor->devices().size(), 1, NetTimeoutMs);
+
+    answerer.expect("Device", QString(), chooseContaining("(127.0.70.20)"));
+    release(*window, "pBReadConfig");
+    WAIT_FOR_BOXES(answerer);
+    auto *wait = window->findChild<WaitDialog *>();
+    QVERIFY(wait);
+    QTRY_VERIFY_WITH_TIMEOUT(wait->isVisible(), NetTimeoutMs);
+    QVERIFY(slow.waitForOutput("read general", NetTimeoutMs));
+
+    // The user closes the window: the wait box goes, the destructor waits
+    // for the download on the worker thread, the manager is deleted there.
+    window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!wait->isVisible(), 10000);
+    QVERIFY(manager);
+    delete window;
+    QTRY_VERIFY_WITH_TIMEOUT(manager.isNull(), 10000);
+    QVERIFY(slow.waitForOutput("read curve", 1000) || slow.log().contains("read curve"));
+    QTest::qWait(300); // late queued signals of the download reach nobody
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+QTEST_MAIN(TestMainWindowNet)
+#include "tst_mainwindownet.moc"
