@@ -72,6 +72,9 @@ bool passwordValue(const QString &text, quint16 &value)
     });
     bool ok = false;
     const uint number = digits ? text.toUInt(&ok, 10) : 0;
+    // A number past 16 bits is no password of the dimmer's: its low bits would
+    // silently give another one.
+    ok = ok && number <= 0xFFFFu;
     value = ok ? quint16(number) : 0;
     return ok;
 }

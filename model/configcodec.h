@@ -41,5 +41,6 @@ bool decodeCurveBlock(const QByteArray &bytes, int index, DimmerConfig &config);
 
 // The 32-byte Latin-1, NUL-padded text field shared by the general block and the label command.
 QByteArray encodeNameField(const QString &text);
-// Decimal password text to its wire value; 0 and false when it is not a decimal number.
+// Decimal password text to its wire value; 0 and false when it is not a decimal
+// number of 0..65535.
 bool passwordValue(const QString &text, quint16 &value);

@@ -5,9 +5,11 @@
 #include "devicesearch.h"
 #include "ipv4address.h"
 #include "request.h"
+#include "uploadcheck.h"
 
 #include <QAtomicPointer>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QThread>
 #include <QTime>
 #include <QTimer>
@@ -17,6 +19,7 @@
 namespace {
 
 QAtomicPointer<ConnectionManager> s_instance;
+QBasicMutex s_instanceMutex;
 
 // While a dimmer restarts on its new address, a connection attempt is refused
 // at once (or fails after the network gives up); it is repeated after this pause.
@@ -27,11 +30,23 @@ QString dottedIpv4(const QHostAddress &address)
     return QHostAddress(address.toIPv4Address()).toString();
 }
 
+// The password text a log-in sends for a record's password: what the dimmer
+// was given (an empty text goes out as 0).
+QString loginPassword(const QString &text)
+{
+    quint16 value = 0;
+    return passwordValue(text, value) ? QString::number(value) : QStringLiteral("0");
+}
+
 } // namespace
 
 ConnectionManager *ConnectionManager::instance(QObject *parent)
 {
     ConnectionManager *manager = s_instance.loadAcquire();
+    if (manager)
+        return manager;
+    QMutexLocker lock(&s_instanceMutex);
+    manager = s_instance.loadAcquire();
     if (!manager) {
         manager = new ConnectionManager(parent);
         s_instance.storeRelease(manager);
@@ -41,16 +56,7 @@ ConnectionManager *ConnectionManager::instance(QObject *parent)
 
 ConnectionManager::ConnectionManager(QObject *parent) : QObject(parent)
 {
-    qRegisterMetaType<DeviceInfo>("DeviceInfo");
-    qRegisterMetaType<QList<DeviceInfo>>("QList<DeviceInfo>");
-    // Signatures spell the pair list out; the alias is what the header calls it.
-    qRegisterMetaType<QList<DevicePassword>>("QList<QPair<DeviceInfo,QString> >");
-    qRegisterMetaType<QList<DevicePassword>>("QList<DevicePassword>");
-    qRegisterMetaType<StatusInfo>("StatusInfo");
-    qRegisterMetaType<QHostAddress>("QHostAddress");
-    qRegisterMetaType<QAbstractSocket::SocketError>("QAbstractSocket::SocketError");
-    qRegisterMetaType<QTcpSocket *>("QTcpSocket*");
-    registerConfigMetaTypes();
+    registerNetMetaTypes();
 
     m_statusTimer = new QTimer(this);
     connect(this, &ConnectionManager::reconnect, this, &ConnectionManager::tryReconnect,
@@ -130,8 +136,7 @@ bool ConnectionManager::environmentDiscoveryTargets(QList<QHostAddress> &targets
         return false;
     targets = parseDiscoveryAddresses(qEnvironmentVariable(DiscoveryAddressesVariable));
     if (targets.isEmpty())
-        qWarning("%s holds no IPv4 address; the search sends nothing",
-                 DiscoveryAddressesVariable);
+        qWarning("%s holds no IPv4 address; the search sends nothing", DiscoveryAddressesVariable);
     return true;
 }
 
@@ -226,10 +231,15 @@ bool ConnectionManager::ensureLoggedIn(QTcpSocket *sock)
     if (it == m_sessions.end())
         return false;
     it->loggedIn = ok;
-    if (ok)
+    if (ok) {
         it->retryAttempt = 0;
-    else
+    } else if (sock->state() == QAbstractSocket::ConnectedState) {
+        // The dimmer is there but takes the password no longer (changed on
+        // its keypad, or by another client): the views must learn of it, or
+        // the dimmer would just fall silent.
         qWarning() << "Log in refused" << address;
+        emit connectionError(address, LoginRefusedError);
+    }
     return ok;
 }
 
@@ -253,7 +263,12 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
         QTcpSocket *sock = createSocket();
         sock->connectToHost(device.address, Protocol::DevicePort, QIODevice::ReadWrite);
         if (!sock->waitForConnected(ConnectTimeoutMs)) {
+            // The message below is the one the window shows; the reason goes
+            // with it for those who can say more (refused, timed out).
+            const QAbstractSocket::SocketError reason = sock->error();
+            sock->abort();
             sock->deleteLater();
+            emit connectFailed(device.address, reason);
             emit errorOccured(tr("Can not connect to %1 (%2). Device occupied.")
                                   .arg(dottedIpv4(device.address), device.name));
             continue;
@@ -347,7 +362,12 @@ void ConnectionManager::removeDeviceConnection(QHostAddress addr)
 
 void ConnectionManager::socketError(QAbstractSocket::SocketError socketError)
 {
-    auto *sock = qobject_cast<QTcpSocket *>(sender());
+    reportSocketError(qobject_cast<QTcpSocket *>(sender()), socketError);
+}
+
+void ConnectionManager::reportSocketError(QTcpSocket *sock,
+                                          QAbstractSocket::SocketError socketError)
+{
     if (!sock || !m_sessions.contains(sock))
         return;
     const QHostAddress addr = addressOf(sock);
@@ -406,6 +426,11 @@ void ConnectionManager::startReconnect(QTcpSocket *sock)
 // ---------------------------------------------------------------------------
 // Status
 
+void ConnectionManager::pollNow()
+{
+    getStatuses();
+}
+
 void ConnectionManager::getStatuses()
 {
     const QList<QTcpSocket *> sockets = m_connections;
@@ -447,9 +472,12 @@ bool ConnectionManager::downloadDevice(QTcpSocket *sock, DimmerConfig &config)
     QByteArray scenes;
     for (int first = 0; first < DimmerConfig::SceneCount; first += ConfigCodec::ScenesPerBlock) {
         QThread::msleep(200);
+        // Each reply must be one whole block: a short one followed by a long
+        // one adds up right but puts every later scene out of place.
         if (!readData(sock,
                       Request(Protocol::CmdScenes, Protocol::OpRead, QByteArray(1, char(first))),
-                      payload)) {
+                      payload) ||
+            payload.size() != ConfigCodec::SceneReplySize) {
             qDebug() << "no get scene";
             return false;
         }
@@ -509,10 +537,16 @@ void ConnectionManager::getAllconfigs()
         if (!m_sessions.contains(sock))
             continue;
         DimmerConfig config;
-        // One more try on the same record: a single lost answer should not cost
-        // the whole download.
-        if (!(ensureLoggedIn(sock) && downloadDevice(sock, config)) &&
-            !(ensureLoggedIn(sock) && downloadDevice(sock, config))) {
+        bool done = ensureLoggedIn(sock) && downloadDevice(sock, config);
+        if (!done) {
+            // One more try on the same record: a single lost answer should not
+            // cost the whole download. The answer that came too late is still
+            // on its way and would spoil the retry; let it arrive first.
+            drainLateAnswers(sock);
+            done =
+                m_sessions.contains(sock) && ensureLoggedIn(sock) && downloadDevice(sock, config);
+        }
+        if (!done) {
             emit errorOccured(tr("Error while downloading configuration from device. Abort"));
             break;
         }
@@ -521,48 +555,115 @@ void ConnectionManager::getAllconfigs()
     emit hideWait();
 }
 
-bool ConnectionManager::uploadDevice(QTcpSocket *sock, const DimmerConfig &config)
+void ConnectionManager::drainLateAnswers(QTcpSocket *sock)
 {
-    if (!ensureLoggedIn(sock))
+    if (sock->state() != QAbstractSocket::ConnectedState)
+        return;
+    // Quiet is what is hoped for here, so the time-out that ends the wait is
+    // no connection error; a connection lost meanwhile still is.
+    disconnect(sock, &QAbstractSocket::errorOccurred, this, &ConnectionManager::socketError);
+    QElapsedTimer timer;
+    timer.start();
+    sock->readAll();
+    while (sock->state() == QAbstractSocket::ConnectedState && timer.elapsed() < DrainLimitMs &&
+           sock->waitForReadyRead(DrainQuietMs)) {
+        qDebug() << "late answer dropped," << sock->bytesAvailable() << "bytes";
+        sock->readAll();
+    }
+    connect(sock, &QAbstractSocket::errorOccurred, this, &ConnectionManager::socketError);
+    if (sock->state() != QAbstractSocket::ConnectedState)
+        reportSocketError(sock, sock->error());
+}
+
+bool ConnectionManager::uploadDevice(QTcpSocket *sock, const DimmerConfig &config,
+                                     QString &failedStep, int &written)
+{
+    written = 0;
+    const auto write = [&](quint8 command, const QByteArray &payload, const QString &step) {
+        if (!writeWithAck(sock, Request(command, Protocol::OpWrite, payload))) {
+            failedStep = step;
+            qDebug() << "not sent" << step;
+            return false;
+        }
+        ++written;
+        return true;
+    };
+
+    if (!ensureLoggedIn(sock)) {
+        failedStep = QStringLiteral("log-in");
         return false;
+    }
     const QList<QByteArray> sceneBlocks = encodeSceneBlocks(config);
-    for (const QByteArray &block : sceneBlocks) {
-        if (!writeWithAck(sock, Request(Protocol::CmdScenes, Protocol::OpWrite, block)))
+    for (int k = 0; k < sceneBlocks.size(); ++k) {
+        const int first = k * ConfigCodec::ScenesPerBlock;
+        if (!write(Protocol::CmdScenes, sceneBlocks.at(k),
+                   QStringLiteral("scene block %1 (scenes %2..%3)")
+                       .arg(k + 1)
+                       .arg(first)
+                       .arg(first + ConfigCodec::ScenesPerBlock - 1)))
             return false;
         QThread::msleep(100);
     }
-    if (!writeWithAck(sock,
-                      Request(Protocol::CmdProgram, Protocol::OpWrite, encodeProgramBlock(config))))
+    if (!write(Protocol::CmdProgram, encodeProgramBlock(config), QStringLiteral("program")))
         return false;
     QThread::msleep(100);
     for (int index = 0; index < config.curves.size(); ++index) {
-        if (!writeWithAck(sock, Request(Protocol::CmdCurve, Protocol::OpWrite,
-                                        encodeCurveBlock(config, index))))
+        if (!write(Protocol::CmdCurve, encodeCurveBlock(config, index),
+                   QStringLiteral("curve %1").arg(index)))
             return false;
         QThread::msleep(100);
     }
-    return writeWithAck(
-        sock, Request(Protocol::CmdConfig, Protocol::OpWrite, encodeGeneralBlock(config)));
+    return write(Protocol::CmdConfig, encodeGeneralBlock(config), QStringLiteral("general block"));
+}
+
+void ConnectionManager::takeUploadedLogin(QTcpSocket *sock, const DimmerConfig &config)
+{
+    // The dimmer now asks for the password it was just given: later log-ins
+    // (after a reconnection, or now that passwords are on) must use it.
+    const auto it = m_sessions.find(sock);
+    if (it == m_sessions.end())
+        return;
+    it->loginRequired = config.passwords;
+    it->password = loginPassword(config.admin);
+    // Log in afresh before the next exchange: this connection was opened
+    // without a password, or with the one that no longer holds.
+    it->loggedIn = false;
 }
 
 void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
 {
+    // What a dimmer would refuse is refused here, before the first block:
+    // otherwise the dimmer keeps the blocks taken up to the refused one.
+    const QString problem = uploadProblem(config, addr);
+    if (!problem.isEmpty()) {
+        qDebug() << "not send" << problem;
+        emit errorOccured(problem);
+        return;
+    }
+
     emit showWait(
         tr("Sending configuration to %1 [%2]. Please wait").arg(dottedIpv4(addr), config.name), 0);
 
     bool failed = false;
+    bool partial = false;
     QList<QTcpSocket *> toRemove;
     QList<DevicePassword> toReconnect;
     const QList<QTcpSocket *> sockets = m_connections;
     for (QTcpSocket *sock : sockets) {
         if (!m_sessions.contains(sock) || !sameDevice(sock, addr))
             continue;
-        if (!uploadDevice(sock, config)) {
+        QString failedStep;
+        int written = 0;
+        if (!uploadDevice(sock, config, failedStep, written)) {
             failed = true;
+            partial = partial || written > 0;
+            emit uploadFailed(addressOf(sock), failedStep, written);
             continue;
         }
-        if (config.ip.toIPv4Address() == addressOf(sock).toIPv4Address())
+        if (config.ip.toIPv4Address() == addressOf(sock).toIPv4Address()) {
+            takeUploadedLogin(sock, config);
             continue;
+        }
         // The dimmer restarts on its new address: this connection is done for.
         toRemove.append(sock);
         DeviceInfo device;
@@ -572,7 +673,7 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
         device.extra2 = 0;
         device.channelCount = config.channels.size();
         device.loginRequired = config.passwords;
-        toReconnect.append(qMakePair(device, config.admin));
+        toReconnect.append(qMakePair(device, loginPassword(config.admin)));
     }
     emit hideWait();
 
@@ -588,8 +689,13 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
         QThread::msleep(AddressChangePauseMs);
         emit reconnectToDevs(toReconnect);
     }
-    if (failed)
-        emit errorOccured(tr("Error while sending configuration."));
+    if (failed) {
+        QString message = tr("Error while sending configuration.");
+        if (partial)
+            message += QLatin1Char(' ') +
+                       tr("The dimmer now holds part of the new configuration; send it again.");
+        emit errorOccured(message);
+    }
 }
 
 void ConnectionManager::changeDescription(QHostAddress driver, QString descr)

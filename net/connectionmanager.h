@@ -2,6 +2,7 @@
 
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
+#include "netmetatypes.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
@@ -15,15 +16,17 @@
 
 class QTimer;
 
-// Addresses travel in queued signals and are taken out of QVariants (spies,
-// relays); QtNetwork does not declare the type itself.
-Q_DECLARE_METATYPE(QHostAddress)
-
 // Every network conversation with the dimmers: one TCP connection per dimmer,
 // log-in, configuration download and upload, label, clear errors, status
 // polling every three seconds and getting lost connections back. Lives on a
 // worker thread of its own; everything it does blocks that thread, never the
 // user interface, which reaches it through queued connections only.
+//
+// There is one manager in the process, reached through instance(); it cannot
+// be made any other way, so every view that connects to instance() watches the
+// manager that does the work. It may be moved to a worker thread and deleted
+// there (QThread::finished -> deleteLater); the next instance() call then
+// makes a new one.
 class ConnectionManager : public QObject
 {
     Q_OBJECT
@@ -37,14 +40,21 @@ public:
     static constexpr int AddressChangePauseMs = 500;
     static constexpr int FirstRetryDelayMs = 250;
     static constexpr int MaxRetryDelayMs = 4000;
+    // Before the second download attempt: the line must have been quiet this
+    // long (one answer budget), and the wait ends after DrainLimitMs at most.
+    static constexpr int DrainQuietMs = 1000;
+    static constexpr int DrainLimitMs = 5000;
+    // connectionError's error for a dimmer that refuses the log-in again.
+    static constexpr QAbstractSocket::SocketError LoginRefusedError =
+        QAbstractSocket::SocketAccessError;
     // The environment variable whose comma-separated IPv4 addresses replace the
     // interface broadcasts of a device search.
     static constexpr const char *DiscoveryAddressesVariable = "ZQ707_DISCOVERY_ADDRESSES";
 
-    // The process-wide manager, created by the first call with that parent.
+    // The process-wide manager, created by the first call with that parent
+    // (later calls ignore the argument). Any thread may call it.
     static ConnectionManager *instance(QObject *parent = nullptr);
 
-    explicit ConnectionManager(QObject *parent = nullptr);
     ~ConnectionManager() override;
 
     // Destinations of the next searches instead of the interface broadcasts
@@ -71,9 +81,18 @@ signals:
     void appendConfig(DimmerConfig config);
     void deviceStatus(QHostAddress addr, StatusInfo info);
     void reconnect(QTcpSocket *sock, QHostAddress addr);
+    // A connection reported an error; a log-in refused after a reconnection
+    // comes as LoginRefusedError.
     void connectionError(QHostAddress addr, QAbstractSocket::SocketError error);
     void removeConnection(QHostAddress addr);
     void reconnectToDevs(QList<QPair<DeviceInfo, QString>> devs);
+    // Why a connection in connectTo could not be made (refused, timed out,
+    // ...), just before the "Can not connect" message of errorOccured.
+    void connectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
+    // An upload to `addr` stopped at `step` ("scene block 2 (scenes 32..63)",
+    // "program", "curve 7", "general block", "log-in") after `written` blocks had
+    // been taken; emitted before the error message of sendConfig.
+    void uploadFailed(QHostAddress addr, QString step, int written);
 
 public slots:
     void searchDevices();
@@ -83,6 +102,9 @@ public slots:
     void sendConfig(QHostAddress addr, DimmerConfig config);
     void clearErrors(QHostAddress addr);
     void removeDeviceConnection(QHostAddress addr);
+    // Polls every connection at once, as the status timer does; the timer
+    // keeps its own rhythm.
+    void pollNow();
 
 private slots:
     void getStatuses();
@@ -92,6 +114,8 @@ private slots:
     void connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>> devs);
 
 private:
+    explicit ConnectionManager(QObject *parent);
+
     // What the manager knows about one connection beyond its socket.
     struct Session
     {
@@ -112,7 +136,11 @@ private:
     void connectionRestored(QTcpSocket *sock);
     void startReconnect(QTcpSocket *sock);
     bool downloadDevice(QTcpSocket *sock, DimmerConfig &config);
-    bool uploadDevice(QTcpSocket *sock, const DimmerConfig &config);
+    bool uploadDevice(QTcpSocket *sock, const DimmerConfig &config, QString &failedStep,
+                      int &written);
+    void takeUploadedLogin(QTcpSocket *sock, const DimmerConfig &config);
+    void drainLateAnswers(QTcpSocket *sock);
+    void reportSocketError(QTcpSocket *sock, QAbstractSocket::SocketError socketError);
     bool waitForDevice(QTcpSocket *sock, const QHostAddress &address, int timeoutMs);
     QList<QHostAddress> discoveryTargets(bool &explicitTargets) const;
 

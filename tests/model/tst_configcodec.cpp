@@ -204,7 +204,8 @@ void TestConfigCodec::password_data()
     QTest::newRow("5937") << "5937" << true << hex("31 17") << "5937";
     QTest::newRow("258") << "258" << true << hex("02 01") << "258";
     QTest::newRow("65535") << "65535" << true << hex("FF FF") << "65535";
-    QTest::newRow("70000 low bits") << "70000" << true << hex("70 11") << "4464";
+    QTest::newRow("65536") << "65536" << false << hex("00 00") << "0";
+    QTest::newRow("70000") << "70000" << false << hex("00 00") << "0";
     QTest::newRow("abc") << "abc" << false << hex("00 00") << "0";
     QTest::newRow("empty") << "" << false << hex("00 00") << "0";
     QTest::newRow("negative") << "-1" << false << hex("00 00") << "0";

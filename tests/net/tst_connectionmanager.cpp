@@ -1,22 +1,37 @@
 // The connection manager on a worker thread, against real zq707-sim processes
-// on loopback. Addresses: 127.0.40.0/24 .. 127.0.49.0/24.
+// on loopback. Addresses: 127.0.40.0/24 .. 127.0.49.0/24 and
+// 127.0.140.0/24 .. 127.0.149.0/24.
 
+#include "configcodec.h"
 #include "connectionmanager.h"
+#include "devicesearch.h"
+#include "request.h"
 #include "simprocess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QMutex>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -114,7 +129,7 @@ public:
 
     ManagerRun()
     {
-        manager = new ConnectionManager;
+        manager = ConnectionManager::instance(nullptr);
         manager->moveToThread(&thread);
         connect(&thread, &QThread::finished, manager, &QObject::deleteLater);
         m_clock.start();
@@ -160,6 +175,8 @@ public:
         connect(manager, &ConnectionManager::reconnect, this, &ManagerRun::reconnect);
         connect(manager, &ConnectionManager::connectionError, this, &ManagerRun::connectionError);
         connect(manager, &ConnectionManager::removeConnection, this, &ManagerRun::removeConnection);
+        connect(manager, &ConnectionManager::connectFailed, this, &ManagerRun::connectFailed);
+        connect(manager, &ConnectionManager::uploadFailed, this, &ManagerRun::uploadFailed);
 
         thread.start();
     }
@@ -233,6 +250,8 @@ signals:
     void reconnect(QTcpSocket *sock, QHostAddress addr);
     void connectionError(QHostAddress addr, QAbstractSocket::SocketError error);
     void removeConnection(QHostAddress addr);
+    void connectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
+    void uploadFailed(QHostAddress addr, QString step, int written);
 
 private:
     void record(const char *name, const QString &detail, const QVariant &value = QVariant())
@@ -246,6 +265,143 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A dimmer made by the test, listening on the device port of `address`: it
+// answers the download's requests from `config`, every scene reply cut or
+// padded to the size given for its block, and refuses everything else.
+class FakeDimmer : public QObject
+{
+    Q_OBJECT
+
+public:
+    FakeDimmer(const QHostAddress &address, const DimmerConfig &config,
+               const QList<int> &sceneSizes)
+        : m_address(address), m_config(config), m_sceneSizes(sceneSizes)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &FakeDimmer::take);
+    }
+
+    bool listen() { return m_server.listen(m_address, Protocol::DevicePort); }
+
+private:
+    void take()
+    {
+        while (QTcpSocket *sock = m_server.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            connect(sock, &QTcpSocket::readyRead, this, [this, sock, buffer] {
+                buffer->append(sock->readAll());
+                while (buffer->size() >= Protocol::HeaderSize) {
+                    const int length = quint8(buffer->at(2)) | quint8(buffer->at(3)) << 8;
+                    if (length < Protocol::HeaderSize || buffer->size() < length)
+                        break;
+                    sock->write(answer(buffer->left(length)));
+                    buffer->remove(0, length);
+                }
+            });
+        }
+    }
+
+    QByteArray answer(const QByteArray &frame) const
+    {
+        const quint8 command = quint8(frame.at(0));
+        const bool read = quint8(frame.at(1)) == Protocol::OpRead;
+        const int argument = frame.size() > Protocol::HeaderSize ? quint8(frame.at(4)) : -1;
+        QByteArray data;
+        bool refused = !read;
+        if (read && command == Protocol::CmdConfig) {
+            data = encodeGeneralBlock(m_config);
+        } else if (read && command == Protocol::CmdScenes && argument >= 0) {
+            const int block = argument / ConfigCodec::ScenesPerBlock;
+            data = encodeSceneBlocks(m_config).value(block).mid(1);
+            const int size = m_sceneSizes.value(block, ConfigCodec::SceneReplySize);
+            data = data.leftJustified(size, '\x11', true);
+        } else if (read && command == Protocol::CmdProgram) {
+            const QByteArray block = encodeProgramBlock(m_config);
+            data = block.left(1 + quint8(block.at(0)));
+        } else if (read && command == Protocol::CmdCurve && argument >= 0) {
+            data = encodeCurveBlock(m_config, argument)
+                       .mid(1)
+                       .leftJustified(ConfigCodec::CurveReplySize, '\0', true);
+        } else {
+            refused = true;
+        }
+        QByteArray bytes;
+        const int length = Protocol::HeaderSize + data.size();
+        bytes.append(char(command)).append(char(refused ? 1 : 0));
+        bytes.append(char(length & 0xff)).append(char(length >> 8));
+        return bytes + data;
+    }
+
+    QHostAddress m_address;
+    DimmerConfig m_config;
+    QList<int> m_sceneSizes;
+    QTcpServer m_server;
+};
+
+// Answers the first datagram that reaches `address`:6667 with a flood of
+// datagrams for `durationMs`, many per system call, so that a reader taking
+// them one by one never finds its queue empty.
+class DatagramFlood
+{
+public:
+    DatagramFlood(const QHostAddress &address, int durationMs)
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_port = htons(Protocol::DiscoveryPort);
+        local.sin_addr.s_addr = htonl(address.toIPv4Address());
+        m_bound =
+            m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0;
+        if (m_bound)
+            m_thread = std::thread([this, durationMs] { run(durationMs); });
+    }
+    ~DatagramFlood()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isBound() const { return m_bound; }
+    long sent() const { return m_sent; }
+
+private:
+    void run(int durationMs)
+    {
+        timeval wait{10, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char request[64];
+        sockaddr_in sender{};
+        socklen_t senderSize = sizeof sender;
+        if (::recvfrom(m_fd, request, sizeof request, 0, reinterpret_cast<sockaddr *>(&sender),
+                       &senderSize) < 0)
+            return;
+        constexpr int Batch = 64;
+        char payload[48] = "not a dimmer, just noise";
+        iovec io{payload, sizeof payload};
+        mmsghdr messages[Batch] = {};
+        for (mmsghdr &m : messages) {
+            m.msg_hdr.msg_name = &sender;
+            m.msg_hdr.msg_namelen = senderSize;
+            m.msg_hdr.msg_iov = &io;
+            m.msg_hdr.msg_iovlen = 1;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(durationMs);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            const int n = ::sendmmsg(m_fd, messages, Batch, 0);
+            if (n > 0)
+                m_sent += n;
+        }
+    }
+
+    int m_fd = -1;
+    bool m_bound = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_sent{0};
+    std::thread m_thread;
+};
+
 class TestConnectionManager : public QObject
 {
     Q_OBJECT
@@ -254,7 +410,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void metaTypesRegistered();
     void instanceIsCreatedOnce();
+    void instanceOnWorkerThread();
     void reconnectDelays_data();
     void reconnectDelays();
     void discoveryAddresses_data();
@@ -281,22 +439,35 @@ private slots:
     void removeLastDevice();
     void searchWithDiscoveryAddresses();
 
+    void uploadTakesNewPassword_data();
+    void uploadTakesNewPassword();
+    void refusedReloginIsReported();
+    void sceneRepliesCheckedOneByOne_data();
+    void sceneRepliesCheckedOneByOne();
+    void retrySurvivesLateAnswer();
+    void searchWindowHoldsUnderFlood();
+    void sendConfigRefusesBadConfig_data();
+    void sendConfigRefusesBadConfig();
+    void partialUploadIsReported_data();
+    void partialUploadIsReported();
+
 private:
     // Connects `run` to the devices and waits until the connect call is over.
     bool connectAndWait(ManagerRun &run, const QList<DevicePassword> &devices, bool configs);
     // Downloads from `addr` and waits until the call is over.
     bool downloadAndWait(ManagerRun &run, const QHostAddress &addr);
-    // Waits for a status of `addr` that arrives from now on.
+    // Waits for a status of `addr` that arrives from now on. With `trigger`
+    // the manager is asked to poll at once and then every second, instead of
+    // waiting for its three-second timer.
     bool waitForStatus(ManagerRun &run, const QHostAddress &addr, int timeoutMs,
-                       StatusInfo *status = nullptr);
+                       StatusInfo *status = nullptr, bool trigger = true);
 };
 
 void TestConnectionManager::initTestCase()
 {
     s_previousHandler = qInstallMessageHandler(captureMessage);
-    registerConfigMetaTypes();
-    // Registers the manager's types before any spy looks them up by name.
-    delete new ConnectionManager;
+    // Before any spy looks the manager's types up by name.
+    registerNetMetaTypes();
 }
 
 void TestConnectionManager::cleanupTestCase()
@@ -321,13 +492,18 @@ bool TestConnectionManager::downloadAndWait(ManagerRun &run, const QHostAddress 
 }
 
 bool TestConnectionManager::waitForStatus(ManagerRun &run, const QHostAddress &addr, int timeoutMs,
-                                          StatusInfo *status)
+                                          StatusInfo *status, bool trigger)
 {
     // Only a poll made from now on counts, not one still on its way here.
     const qint64 since = run.now();
     QElapsedTimer timer;
     timer.start();
+    qint64 nextPoll = 0;
     for (;;) {
+        if (trigger && timer.elapsed() >= nextPoll) {
+            run.call([](ConnectionManager *m) { m->pollNow(); });
+            nextPoll += 1000;
+        }
         for (const auto &e : run.eventsNamed("deviceStatus", addr.toString())) {
             if (e.ms >= since && e.detail == addr.toString()) {
                 if (status)
@@ -353,12 +529,57 @@ void TestConnectionManager::instanceIsCreatedOnce()
     QCOMPARE(ConnectionManager::instance(&other), first);
     QCOMPARE(first->parent(), &owner);
     delete first;
-    // A manager made directly is not the process-wide one.
-    ConnectionManager own;
+    // Gone with its owner's delete: the next call makes a new one without parent.
     ConnectionManager *second = ConnectionManager::instance();
-    QVERIFY(second != &own);
     QCOMPARE(second->parent(), nullptr);
+    QCOMPARE(ConnectionManager::instance(), second);
     delete second;
+    // No other way to a manager: whoever reaches instance() reaches the one.
+    static_assert(!std::is_default_constructible<ConnectionManager>::value, "");
+    static_assert(!std::is_constructible<ConnectionManager, QObject *>::value, "");
+    static_assert(!std::is_copy_constructible<ConnectionManager>::value, "");
+}
+
+void TestConnectionManager::metaTypesRegistered()
+{
+    // By name, as queued connections and spies look them up.
+    QCOMPARE(QMetaType::type("DimmerConfig"), qMetaTypeId<DimmerConfig>());
+    QCOMPARE(QMetaType::type("DeviceInfo"), qMetaTypeId<DeviceInfo>());
+    QCOMPARE(QMetaType::type("QList<DeviceInfo>"), qMetaTypeId<QList<DeviceInfo>>());
+    QCOMPARE(QMetaType::type("QList<QPair<DeviceInfo,QString> >"),
+             qMetaTypeId<QList<DevicePassword>>());
+    QCOMPARE(QMetaType::type("StatusInfo"), qMetaTypeId<StatusInfo>());
+    QCOMPARE(QMetaType::type("QHostAddress"), qMetaTypeId<QHostAddress>());
+    QCOMPARE(QMetaType::type("QAbstractSocket::SocketError"),
+             qMetaTypeId<QAbstractSocket::SocketError>());
+}
+
+void TestConnectionManager::instanceOnWorkerThread()
+{
+    // As the window runs it, several times in one process: made without
+    // parent, moved to a worker, deleted when the worker ends.
+    for (int round = 0; round < 3; ++round) {
+        QThread worker;
+        QPointer<ConnectionManager> manager = ConnectionManager::instance(nullptr);
+        QVERIFY(manager);
+        QCOMPARE(manager->thread(), QThread::currentThread());
+        manager->moveToThread(&worker);
+        connect(&worker, &QThread::finished, manager.data(), &QObject::deleteLater);
+        worker.start();
+        QCOMPARE(ConnectionManager::instance(), manager.data());
+        QThread *ranOn = nullptr;
+        QMetaObject::invokeMethod(
+            manager.data(), [&ranOn] { ranOn = QThread::currentThread(); },
+            Qt::BlockingQueuedConnection);
+        QCOMPARE(ranOn, &worker);
+        worker.quit();
+        QVERIFY(worker.wait(10000));
+        QVERIFY(manager.isNull());
+        ConnectionManager *next = ConnectionManager::instance();
+        QCOMPARE(next->thread(), QThread::currentThread());
+        QCOMPARE(ConnectionManager::instance(), next);
+        delete next;
+    }
 }
 
 void TestConnectionManager::reconnectDelays_data()
@@ -416,9 +637,10 @@ void TestConnectionManager::discoveryEnvironment_data()
     QTest::addColumn<bool>("warned");
     QTest::newRow("unset") << false << QByteArray() << false << QStringList{} << false;
     QTest::newRow("empty") << true << QByteArray() << true << QStringList{} << true;
-    QTest::newRow("blanks and commas") << true << QByteArray(" , ") << true << QStringList{} << true;
-    QTest::newRow("shorthand only") << true << QByteArray("127.0.49") << true << QStringList{}
-                                    << true;
+    QTest::newRow("blanks and commas")
+        << true << QByteArray(" , ") << true << QStringList{} << true;
+    QTest::newRow("shorthand only")
+        << true << QByteArray("127.0.49") << true << QStringList{} << true;
     QTest::newRow("one address") << true << QByteArray("127.0.49.3") << true
                                  << QStringList{"127.0.49.3"} << false;
 }
@@ -457,8 +679,14 @@ void TestConnectionManager::discoveryEnvironment()
 void TestConnectionManager::connectToAbsentDevice()
 {
     ManagerRun run;
+    QSignalSpy failed(&run, &ManagerRun::connectFailed);
     QVERIFY(connectAndWait(run, {qMakePair(device(ip("127.0.40.99"), false, "Ghost"), QString())},
                            false));
+    // Nothing listens there: the reason goes with the window's message.
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).value<QHostAddress>(), ip("127.0.40.99"));
+    QCOMPARE(failed.first().at(1).value<QAbstractSocket::SocketError>(),
+             QAbstractSocket::ConnectionRefusedError);
     COMPARE_LISTS(
         run.sequence(),
         QStringList({"showWait:Connecting. Please wait.|0",
@@ -894,6 +1122,7 @@ void TestConnectionManager::timeoutGivesOnlyConnectionError()
              QAbstractSocket::SocketTimeoutError);
 
     // One more poll: still nothing but time-outs.
+    run.call([](ConnectionManager *m) { m->pollNow(); });
     QTRY_VERIFY_WITH_TIMEOUT(errors.size() >= 2, SignalTimeoutMs);
     for (const auto &e : qAsConst(errors))
         QCOMPARE(e.at(1).value<QAbstractSocket::SocketError>(),
@@ -932,8 +1161,9 @@ void TestConnectionManager::removeLastDevice()
     const int before = run.events().size();
     const QHostAddress target(removeAs);
     run.sync([target](ConnectionManager *m) { m->removeDeviceConnection(target); });
-    // A full poll period: a remaining connection is polled within it.
-    QCOMPARE(waitForStatus(run, addr, ConnectionManager::StatusIntervalMs + 2000), !removed);
+    // A full poll period of the timer: a remaining connection is polled within it.
+    QCOMPARE(waitForStatus(run, addr, ConnectionManager::StatusIntervalMs + 2000, nullptr, false),
+             !removed);
 
     bool timerRunning = false;
     int sockets = -1;
@@ -1001,6 +1231,313 @@ void TestConnectionManager::searchWithDiscoveryAddresses()
     run.sync(
         [&sockets](ConnectionManager *m) { sockets = m->findChildren<QTcpSocket *>().size(); });
     QCOMPARE(sockets, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Uploads, log-ins, downloads and searches that went wrong before
+
+void TestConnectionManager::uploadTakesNewPassword_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("oldPassword");
+    QTest::newRow("passwords turned on") << "127.0.140.1"
+                                         << "";
+    QTest::newRow("admin password changed") << "127.0.140.11"
+                                            << "1234";
+}
+
+void TestConnectionManager::uploadTakesNewPassword()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, oldPassword);
+    const QHostAddress addr(address);
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    QStringList arguments = {"--address", address, "--state", state.path()};
+    auto sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start(oldPassword.isEmpty() ? arguments
+                                              : arguments + QStringList{"--password", oldPassword}),
+             qPrintable(sim->log()));
+
+    ManagerRun run;
+    QVERIFY(
+        connectAndWait(run, {qMakePair(device(addr, !oldPassword.isEmpty()), oldPassword)}, false));
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(downloadAndWait(run, addr));
+    QCOMPARE(configs.size(), 1);
+    DimmerConfig config = configs.first().at(0).value<DimmerConfig>();
+    config.passwords = true;
+    config.admin = QStringLiteral("4321");
+
+    const int mark = logMark();
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    run.call([addr, config](ConnectionManager *m) { m->sendConfig(addr, config); });
+    QVERIFY(hide.wait(30000));
+    QVERIFY(run.eventsNamed("errorOccured").isEmpty());
+    // The dimmer asks for the new password at once; the manager gives it.
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs));
+
+    // After a restart the connection comes back with the new password.
+    sim.reset();
+    const int restarted = logMark();
+    sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start(arguments), qPrintable(sim->log()));
+    QVERIFY(waitForStatus(run, addr, 20000));
+    QVERIFY(countLog(restarted, {"Log in again", address}) >= 1);
+    QCOMPARE(countLog(mark, {"Log in refused"}), 0);
+    QVERIFY(run.eventsNamed("connectionError", QStringLiteral("%1|%2").arg(address).arg(
+                                                   ConnectionManager::LoginRefusedError))
+                .isEmpty());
+}
+
+void TestConnectionManager::refusedReloginIsReported()
+{
+    const QString address = QStringLiteral("127.0.141.1");
+    const QHostAddress addr(address);
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    auto sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start({"--address", address, "--password", "1234", "--state", state.path()}),
+             qPrintable(sim->log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr, true), QStringLiteral("1234"))}, false));
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs));
+
+    // Back with a password changed behind the manager's back.
+    sim.reset();
+    const int mark = logMark();
+    const qint64 since = run.now();
+    sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start({"--address", address, "--password", "5555", "--state", state.path()}),
+             qPrintable(sim->log()));
+    const QString refused =
+        QStringLiteral("%1|%2").arg(address).arg(ConnectionManager::LoginRefusedError);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.eventsNamed("connectionError", refused).isEmpty(), 20000);
+    QVERIFY(countLog(mark, {"Log in refused", address}) >= 1);
+
+    // Every later poll says so again (the panel gives up on the dimmer after
+    // enough of them), and no status comes.
+    const int before = run.eventsNamed("connectionError", refused).size();
+    for (int i = 0; i < 3; ++i)
+        run.call([](ConnectionManager *m) { m->pollNow(); });
+    QTRY_VERIFY_WITH_TIMEOUT(run.eventsNamed("connectionError", refused).size() >= before + 3,
+                             SignalTimeoutMs);
+    for (const auto &e : run.eventsNamed("deviceStatus", address))
+        QVERIFY(e.ms < since);
+}
+
+void TestConnectionManager::sceneRepliesCheckedOneByOne_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("whole blocks") << "127.0.142.1" << QList<int>{896, 896, 896, 896} << true;
+    QTest::newRow("short, then long") << "127.0.142.2" << QList<int>{895, 897, 896, 896} << false;
+    QTest::newRow("long, then short") << "127.0.142.3" << QList<int>{896, 896, 900, 892} << false;
+    QTest::newRow("short last") << "127.0.142.4" << QList<int>{896, 896, 896, 895} << false;
+}
+
+void TestConnectionManager::sceneRepliesCheckedOneByOne()
+{
+    QFETCH(QString, address);
+    QFETCH(QList<int>, sizes);
+    QFETCH(bool, accepted);
+    const QHostAddress addr(address);
+
+    DimmerConfig config;
+    config.ip = addr;
+    config.address = addr;
+    config.name = QStringLiteral("Fake");
+    for (int s = 0; s < DimmerConfig::SceneCount; ++s) {
+        SceneConfig scene;
+        for (int c = 0; c < SceneConfig::LevelCount; ++c)
+            scene.channels[c] = quint8(s + c);
+        config.setScene(s, scene);
+    }
+    FakeDimmer dimmer(addr, config, sizes);
+    QVERIFY(dimmer.listen());
+
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+    const int mark = logMark();
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QSignalSpy errors(&run, &ManagerRun::errorOccured);
+    QVERIFY(downloadAndWait(run, addr));
+    QTest::qWait(100); // the error follows the hideWait
+    if (accepted) {
+        QCOMPARE(configs.size(), 1);
+        QCOMPARE(configs.first().at(0).value<DimmerConfig>().scenes, config.scenes);
+        QCOMPARE(errors.size(), 0);
+    } else {
+        QCOMPARE(configs.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, SignalTimeoutMs);
+        QCOMPARE(errors.first().at(0).toString(),
+                 QStringLiteral("Error while downloading configuration"));
+        QCOMPARE(countLog(mark, {"no get scene"}), 1);
+    }
+}
+
+void TestConnectionManager::retrySurvivesLateAnswer()
+{
+    const QString address = QStringLiteral("127.0.143.1");
+    const QHostAddress addr(address);
+    // The first curve answer comes past the answer budget; later ones in time.
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", address, "--late-answers", "--fault-commands", "7"}),
+             qPrintable(sim.log()));
+    ManagerRun run;
+    const int mark = logMark();
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, true));
+    QVERIFY2(sim.waitForOutput("read curve 0", 30000), qPrintable(sim.log()));
+    sim.send("fault late off");
+
+    QVERIFY(configs.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
+                             SignalTimeoutMs);
+    QVERIFY(run.eventsNamed("errorOccured").isEmpty());
+    QCOMPARE(countLog(mark, {"no get curves"}), 1);
+    QVERIFY(countLog(mark, {"late answer dropped"}) >= 1);
+    // The wait for the late answer is no connection error of its own: the
+    // only one is the time-out of the failed read.
+    QCOMPARE(run.eventsNamed("connectionError").size(), 1);
+}
+
+void TestConnectionManager::searchWindowHoldsUnderFlood()
+{
+    const QHostAddress flooder("127.0.144.1");
+    DatagramFlood flood(flooder, 8000);
+    QVERIFY(flood.isBound());
+    ManagerRun run;
+    run.sync([flooder](ConnectionManager *m) { m->setDiscoveryTargets({flooder}); });
+
+    QSignalSpy found(&run, &ManagerRun::devicesFound);
+    QElapsedTimer timer;
+    timer.start();
+    run.call([](ConnectionManager *m) { m->searchDevices(); });
+    QVERIFY(found.wait(20000));
+    const qint64 took = timer.elapsed();
+    QVERIFY(flood.sent() > 0);
+    QVERIFY(found.first().at(0).value<QList<DeviceInfo>>().isEmpty());
+    // The first answer at once, then the collection window, then one pass.
+    QVERIFY2(took < DeviceSearch::CollectMs + 1500, qPrintable(QString::number(took)));
+}
+
+void TestConnectionManager::sendConfigRefusesBadConfig_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ip") << "127.0.145.1"
+                        << "ip"
+                        << "0.0.0.0"
+                        << "ip: 0.0.0.0 is not a usable device address";
+    QTest::newRow("netmask") << "127.0.145.2"
+                             << "netmask"
+                             << "255.0.255.0"
+                             << "netmask: 255.0.255.0 is not a valid network mask";
+    QTest::newRow("program") << "127.0.145.3"
+                             << "programscenes"
+                             << "65"
+                             << "programscenes: 65 steps, at most 64";
+    QTest::newRow("password") << "127.0.145.4"
+                              << "admin"
+                              << "12a"
+                              << "admin: \"12a\" is not a password of digits 0..10000";
+}
+
+void TestConnectionManager::sendConfigRefusesBadConfig()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    const QHostAddress addr(address);
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", address}), qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+
+    DimmerConfig config;
+    config.ip = addr;
+    if (field == "ip") {
+        config.ip = QHostAddress(value);
+    } else if (field == "netmask") {
+        config.netmask = QHostAddress(value);
+    } else if (field == "programscenes") {
+        config.programscenes.clear();
+        for (int i = 0; i < value.toInt(); ++i)
+            config.programscenes.append(quint8(i % DimmerConfig::SceneCount));
+    } else {
+        config.admin = value;
+    }
+
+    sim.mark();
+    const int before = run.events().size();
+    QSignalSpy errors(&run, &ManagerRun::errorOccured);
+    run.call([addr, config](ConnectionManager *m) { m->sendConfig(addr, config); });
+    QVERIFY(errors.wait(SignalTimeoutMs));
+    QCOMPARE(errors.first().at(0).toString(), message);
+    QStringList seen;
+    for (const auto &e : run.events().mid(before)) {
+        if (e.name != "deviceStatus" && e.name != "connectionError")
+            seen.append(e.name + ":" + e.detail);
+    }
+    COMPARE_LISTS(seen, QStringList({"errorOccured:" + message}));
+
+    // A poll after it: whatever the upload had written came before.
+    QVERIFY(waitForStatus(run, addr, SignalTimeoutMs));
+    QVERIFY(sim.waitForOutput("read status"));
+    QVERIFY2(!sim.log().mid(sim.log().indexOf("ready ")).contains(" write "),
+             qPrintable(sim.log()));
+}
+
+void TestConnectionManager::partialUploadIsReported_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("refusedCommand");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("written");
+    QTest::newRow("first scene block") << "127.0.146.1"
+                                       << "5"
+                                       << "scene block 1 (scenes 0..31)" << 0;
+    QTest::newRow("first curve") << "127.0.146.2"
+                                 << "7"
+                                 << "curve 0" << 5;
+    QTest::newRow("general block") << "127.0.146.3"
+                                   << "4"
+                                   << "general block" << 15;
+}
+
+void TestConnectionManager::partialUploadIsReported()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, refusedCommand);
+    QFETCH(QString, step);
+    QFETCH(int, written);
+    const QHostAddress addr(address);
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", address, "--refuse-all", "--fault-commands", refusedCommand}),
+             qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+
+    DimmerConfig config;
+    config.ip = addr;
+    QSignalSpy failed(&run, &ManagerRun::uploadFailed);
+    QSignalSpy errors(&run, &ManagerRun::errorOccured);
+    run.call([addr, config](ConnectionManager *m) { m->sendConfig(addr, config); });
+    QVERIFY(errors.wait(30000));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).value<QHostAddress>(), addr);
+    QCOMPARE(failed.first().at(1).toString(), step);
+    QCOMPARE(failed.first().at(2).toInt(), written);
+    QString message = QStringLiteral("Error while sending configuration.");
+    if (written > 0)
+        message += " The dimmer now holds part of the new configuration; send it again.";
+    QCOMPARE(errors.first().at(0).toString(), message);
+    QVERIFY(sim.waitForOutput(" -> refused"));
 }
 
 QTEST_GUILESS_MAIN(TestConnectionManager)
