@@ -48,12 +48,12 @@ void setUp(QCommandLineParser &parser, QCommandLineOption &help, QCommandLineOpt
 
 QCommandLineOption helpOption()
 {
-    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")});
+    return QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
 }
 
 QCommandLineOption versionOption()
 {
-    return QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")});
+    return QCommandLineOption(QStringList{QStringLiteral("v"), QStringLiteral("version")});
 }
 
 } // namespace
