@@ -7,6 +7,9 @@ packages=(
     qtbase5-dev qttools5-dev qttools5-dev-tools qt5-qmake qttranslations5-l10n
     iproute2          # network namespaces for the lab tests
     xvfb xauth        # a virtual display for running the app headless
+    desktop-file-utils appstream  # validators of the desktop entry and the metainfo
+    dpkg-dev file     # the Debian package: dpkg-shlibdeps finds its dependencies
+    fonts-dejavu-core # the window's font; the manuals are set in it
 )
 
 missing=()
