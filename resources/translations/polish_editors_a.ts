@@ -212,186 +212,186 @@
         <translation>Tryb</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="53"/>
-        <location filename="../../app/settingspage.ui" line="396"/>
+        <location filename="../../app/settingspage.ui" line="55"/>
+        <location filename="../../app/settingspage.ui" line="400"/>
         <source>ON</source>
         <translation>WŁ.</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="53"/>
+        <location filename="../../app/settingspage.ui" line="55"/>
         <source>HYSTYSTERESIS</source>
         <translation>HISTEREZA</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="53"/>
+        <location filename="../../app/settingspage.ui" line="55"/>
         <source>PROPORTIONAL</source>
         <translation>PROPORCJONALNY</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="58"/>
+        <location filename="../../app/settingspage.ui" line="60"/>
         <source>Min</source>
         <translation>Min</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="73"/>
+        <location filename="../../app/settingspage.ui" line="75"/>
         <source>Max</source>
         <translation>Maks</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="218"/>
+        <location filename="../../app/settingspage.ui" line="220"/>
         <source>LCD display</source>
         <translation>Wyświetlacz LCD</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="230"/>
+        <location filename="../../app/settingspage.ui" line="232"/>
         <source>Screensaver</source>
         <translation>Wygaszacz ekranu</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="235"/>
+        <location filename="../../app/settingspage.ui" line="237"/>
         <source>After</source>
         <translation>Po</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="254"/>
+        <location filename="../../app/settingspage.ui" line="256"/>
         <source>min</source>
         <translation>min</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="261"/>
+        <location filename="../../app/settingspage.ui" line="263"/>
         <source>Start screen</source>
         <translation>Ekran startowy</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="91"/>
+        <location filename="../../app/settingspage.ui" line="93"/>
         <source>Ethernet</source>
         <translation>Ethernet</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="103"/>
+        <location filename="../../app/settingspage.ui" line="105"/>
         <source>IP</source>
         <translation>IP</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="110"/>
-        <location filename="../../app/settingspage.ui" line="134"/>
+        <location filename="../../app/settingspage.ui" line="112"/>
+        <location filename="../../app/settingspage.ui" line="136"/>
         <source>Four numbers 0..255 separated by dots, e.g. 192.168.1.20</source>
         <translation>Cztery liczby 0..255 rozdzielone kropkami, np. 192.168.1.20</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="115"/>
+        <location filename="../../app/settingspage.ui" line="117"/>
         <source>Mask</source>
         <translation>Maska</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="122"/>
+        <location filename="../../app/settingspage.ui" line="124"/>
         <source>Network mask, e.g. 255.255.255.0</source>
         <translation>Maska sieci, np. 255.255.255.0</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="127"/>
+        <location filename="../../app/settingspage.ui" line="129"/>
         <source>Gateway</source>
         <translation>Brama</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="277"/>
+        <location filename="../../app/settingspage.ui" line="281"/>
         <source>ArtNet</source>
         <translation>ArtNet</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="287"/>
+        <location filename="../../app/settingspage.ui" line="291"/>
         <source>Subnet</source>
         <translation>Podsieć</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="292"/>
+        <location filename="../../app/settingspage.ui" line="296"/>
         <source>Port</source>
         <translation>Port</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="297"/>
+        <location filename="../../app/settingspage.ui" line="301"/>
         <source>Universe A</source>
         <translation>Uniwersum A</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="321"/>
-        <location filename="../../app/settingspage.ui" line="349"/>
-        <location filename="../../app/settingspage.ui" line="377"/>
+        <location filename="../../app/settingspage.ui" line="325"/>
+        <location filename="../../app/settingspage.ui" line="353"/>
+        <location filename="../../app/settingspage.ui" line="381"/>
         <source>Art-Net universe number</source>
         <translation>Numer uniwersum Art-Net</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="325"/>
+        <location filename="../../app/settingspage.ui" line="329"/>
         <source>Universe B</source>
         <translation>Uniwersum B</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="353"/>
+        <location filename="../../app/settingspage.ui" line="357"/>
         <source>Universe C</source>
         <translation>Uniwersum C</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="142"/>
+        <location filename="../../app/settingspage.ui" line="144"/>
         <source>Passwords</source>
         <translation>Hasła</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="154"/>
+        <location filename="../../app/settingspage.ui" line="156"/>
         <source>Use passwords</source>
         <translation>Używaj haseł</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="159"/>
+        <location filename="../../app/settingspage.ui" line="161"/>
         <source>Administrator</source>
         <translation>Administrator</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="176"/>
+        <location filename="../../app/settingspage.ui" line="178"/>
         <source>Expert</source>
         <translation>Ekspert</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="193"/>
+        <location filename="../../app/settingspage.ui" line="195"/>
         <source>User</source>
         <translation>Użytkownik</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="384"/>
+        <location filename="../../app/settingspage.ui" line="388"/>
         <source>No signal</source>
         <translation>Brak sygnału</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="395"/>
+        <location filename="../../app/settingspage.ui" line="399"/>
         <source>What the outputs do when every input signal is lost</source>
         <translation>Zachowanie wyjść po utracie wszystkich sygnałów wejściowych</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="396"/>
+        <location filename="../../app/settingspage.ui" line="400"/>
         <source>OFF</source>
         <translation>WYŁ.</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="396"/>
+        <location filename="../../app/settingspage.ui" line="400"/>
         <source>SLOW TURN OFF</source>
         <translation>WOLNE WYGASZANIE</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="396"/>
+        <location filename="../../app/settingspage.ui" line="400"/>
         <source>HOLD</source>
         <translation>PODTRZYMANIE</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="396"/>
+        <location filename="../../app/settingspage.ui" line="400"/>
         <source>SCENE</source>
         <translation>SCENA</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="396"/>
+        <location filename="../../app/settingspage.ui" line="400"/>
         <source>PROGRAM</source>
         <translation>PROGRAM</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.ui" line="407"/>
+        <location filename="../../app/settingspage.ui" line="411"/>
         <source>Scene shown when every input signal is lost</source>
         <translation>Scena odtwarzana po utracie wszystkich sygnałów wejściowych</translation>
     </message>
