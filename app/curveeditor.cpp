@@ -8,6 +8,9 @@
 CurveEditor::CurveEditor(QWidget *parent) : QGroupBox(parent), ui(new Ui::CurveEditor)
 {
     ui->setupUi(this);
+    // Set after the form: a button's text replaces its shortcut with its mnemonic.
+    ui->pBCopyCurve->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    ui->pBPasteCurve->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
     for (int k = 0; k < EditablePointCount; ++k)
         ui->cBPoint->addItem(tr("Point %1").arg(k + 1));
 

@@ -31,6 +31,9 @@ QTime clockFromSceneTime(const SceneTime &time)
 ProgrammingPage::ProgrammingPage(QWidget *parent) : QWidget(parent), ui(new Ui::ProgrammingPage)
 {
     ui->setupUi(this);
+    // Set after the form: a button's text replaces its shortcut with its mnemonic.
+    ui->pBCopyScn->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    ui->pBPasteScn->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
 
     buildPreviewModel();
     buildSliders();

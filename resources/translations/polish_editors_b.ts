@@ -64,32 +64,32 @@
         <translation>kopiuj</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="151"/>
+        <location filename="../../app/curveeditor.ui" line="148"/>
         <source>paste</source>
         <translation>wklej</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="163"/>
+        <location filename="../../app/curveeditor.ui" line="157"/>
         <source>Edit curve</source>
         <translation>Edycja krzywej</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="182"/>
+        <location filename="../../app/curveeditor.ui" line="176"/>
         <source>X</source>
         <translation>X</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="205"/>
+        <location filename="../../app/curveeditor.ui" line="199"/>
         <source>Y</source>
         <translation>Y</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.ui" line="240"/>
+        <location filename="../../app/curveeditor.ui" line="234"/>
         <source>set</source>
         <translation>ustaw</translation>
     </message>
     <message>
-        <location filename="../../app/curveeditor.cpp" line="12"/>
+        <location filename="../../app/curveeditor.cpp" line="15"/>
         <source>Point %1</source>
         <translation>Punkt %1</translation>
     </message>
@@ -127,73 +127,73 @@
         <translation>kopiuj scenę</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.ui" line="222"/>
+        <location filename="../../app/programmingpage.ui" line="219"/>
         <source>paste scene</source>
         <translation>wklej scenę</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.ui" line="317"/>
+        <location filename="../../app/programmingpage.ui" line="311"/>
         <source>Add</source>
         <translation>Dodaj</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.ui" line="330"/>
+        <location filename="../../app/programmingpage.ui" line="324"/>
         <source>Del</source>
         <translation>Usuń</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.ui" line="343"/>
+        <location filename="../../app/programmingpage.ui" line="337"/>
         <source>Up</source>
         <translation>W górę</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.ui" line="356"/>
+        <location filename="../../app/programmingpage.ui" line="350"/>
         <source>Down</source>
         <translation>W dół</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="158"/>
-        <location filename="../../app/programmingpage.cpp" line="270"/>
+        <location filename="../../app/programmingpage.cpp" line="161"/>
+        <location filename="../../app/programmingpage.cpp" line="273"/>
         <source>Scene %1</source>
         <translation>Scena %1</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="261"/>
+        <location filename="../../app/programmingpage.cpp" line="264"/>
         <source>Maximum</source>
         <translation>Maksimum</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="262"/>
+        <location filename="../../app/programmingpage.cpp" line="265"/>
         <source>Maximum scenes reached. You can not add another one</source>
         <translation>Osiągnięto maksymalną liczbę scen. Nie można dodać kolejnej</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="272"/>
+        <location filename="../../app/programmingpage.cpp" line="275"/>
         <source>No enabled scenes</source>
         <translation>Brak dostępnych scen</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="273"/>
+        <location filename="../../app/programmingpage.cpp" line="276"/>
         <source>There are no available scenes in current configuration</source>
         <translation>W bieżącej konfiguracji nie ma dostępnych scen</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="278"/>
+        <location filename="../../app/programmingpage.cpp" line="281"/>
         <source>Add scene</source>
         <translation>Dodaj scenę</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="278"/>
+        <location filename="../../app/programmingpage.cpp" line="281"/>
         <source>Add scene to program</source>
         <translation>Dodaj scenę do programu</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="301"/>
+        <location filename="../../app/programmingpage.cpp" line="304"/>
         <source>Minimum</source>
         <translation>Minimum</translation>
     </message>
     <message>
-        <location filename="../../app/programmingpage.cpp" line="302"/>
+        <location filename="../../app/programmingpage.cpp" line="305"/>
         <source>There must be at least one scene in program.</source>
         <translation>Program musi zawierać co najmniej jedną scenę.</translation>
     </message>

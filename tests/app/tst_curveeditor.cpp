@@ -44,6 +44,7 @@ private slots:
     void controlsFollowTheCurveKind();
     void setPointAsUser();
     void copyExponentialIntoUser1();
+    void copyAndPasteByKeyboard();
     void pasteWithNothingCopiedDoesNothing();
     void fixedCurvesCannotBeEdited_data();
     void fixedCurvesCannotBeEdited();
@@ -309,6 +310,23 @@ void TstCurveEditor::copyExponentialIntoUser1()
     selectCurve(ChannelConfig::CurveUser5);
     release("pBPasteCurve");
     QCOMPARE(other.curves.at(ChannelConfig::CurveUser5), exponential);
+}
+
+void TstCurveEditor::copyAndPasteByKeyboard()
+{
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor));
+    auto *list = widget<QListWidget>("lWCurveType");
+
+    selectCurve(ChannelConfig::CurveLogarythmic);
+    QTRY_VERIFY_WITH_TIMEOUT(list->hasFocus(), 5000);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!widget<QPushButton>("pBCopyCurve")->isDown(), 5000);
+    selectCurve(ChannelConfig::CurveUser4);
+    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_config.curves.at(ChannelConfig::CurveUser4),
+                              DimmerConfig::defaultCurve(ChannelConfig::CurveLogarythmic), 5000);
 }
 
 void TstCurveEditor::pasteWithNothingCopiedDoesNothing()

@@ -100,6 +100,7 @@ private slots:
     void levelControls();
     void copyAndPasteScene();
     void pasteBeforeAnyCopyGivesDarkScene();
+    void copyAndPasteSceneByKeyboard();
     void sceneModeShowsSceneNumber();
     void stepPreviewShowsItsScene();
     void stepNamingMissingSceneIsDark();
@@ -357,6 +358,33 @@ void TstProgrammingPage::copyAndPasteScene()
     sceneNumber->setValue(11);
     release("pBPasteScn");
     QCOMPARE(m_config.scenes.at(10), third);
+}
+
+void TstProgrammingPage::copyAndPasteSceneByKeyboard()
+{
+    SceneConfig second;
+    second.channels = levels(
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24});
+    second.durtime = SceneTime{3, 0};
+    m_config.setScene(1, second);
+    auto *sceneNumber = widget<QSpinBox>("sBCurrEditedScene");
+    sceneNumber->setValue(2);
+    m_page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_page));
+
+    // Keys on a slider (in a text field they copy and paste text); a shortcut
+    // presses its button briefly, as a click would.
+    QSlider *bar = slider(5)->findChild<QSlider *>("vSValue");
+    bar->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->hasFocus(), 5000);
+    QTest::keyClick(bar, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(widget<QPushButton>("pBCopyScn")->isDown());
+    QTRY_VERIFY_WITH_TIMEOUT(!widget<QPushButton>("pBCopyScn")->isDown(), 5000);
+    sceneNumber->setValue(128);
+    QTest::keyClick(bar, Qt::Key_V, Qt::ControlModifier);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_config.scenes.at(127), second, 5000);
+    QCOMPARE(slider(23)->value(), 24);
 }
 
 void TstProgrammingPage::pasteBeforeAnyCopyGivesDarkScene()
