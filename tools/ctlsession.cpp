@@ -3,6 +3,7 @@
 #include "connectionmanager.h"
 #include "statusjson.h"
 #include "textescape.h"
+#include "uploadcheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +71,8 @@ CtlSession::CtlSession(ConnectionManager *manager, const CtlCommand &command, QO
     connect(manager, &ConnectionManager::deviceStatus, this, &CtlSession::onDeviceStatus);
     connect(manager, &ConnectionManager::connectionError, this, &CtlSession::onConnectionError);
     connect(manager, &ConnectionManager::removeConnection, this, &CtlSession::onRemoveConnection);
+    connect(manager, &ConnectionManager::connectFailed, this, &CtlSession::onConnectFailed);
+    connect(manager, &ConnectionManager::uploadFailed, this, &CtlSession::onUploadFailed);
 }
 
 void CtlSession::noteLogMessage(const QString &message)
@@ -126,6 +129,10 @@ void CtlSession::connected()
 {
     if (m_stage != Connecting)
         return;
+    // The manager's message says "occupied" whatever kept the connection from
+    // being made; a script is told what happened.
+    if (!m_connectFailure.isEmpty())
+        return fail(m_connectFailure);
     if (!m_errors.isEmpty())
         return fail(m_errors.join(QLatin1Char('\n')));
     if (!m_refused.isEmpty())
@@ -169,7 +176,7 @@ void CtlSession::commandDone()
     if (m_stage != Working)
         return;
     if (!m_errors.isEmpty())
-        return fail(m_errors.join(QLatin1Char('\n')));
+        return fail((m_errors + m_uploadFailures).join(QLatin1Char('\n')));
 
     switch (m_command.kind) {
     case CtlCommand::Download:
@@ -264,6 +271,39 @@ void CtlSession::onRemoveConnection(QHostAddress addr)
     m_removed.append(addr);
 }
 
+void CtlSession::onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error)
+{
+    const QString where = dotted(addr);
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        m_connectFailure =
+            QStringLiteral("Can not connect to %1: the connection was refused (nothing listens "
+                           "on port 6666 there).")
+                .arg(where);
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        m_connectFailure = QStringLiteral("Can not connect to %1: the connection timed out (no "
+                                          "answer within %2 ms).")
+                               .arg(where)
+                               .arg(ConnectionManager::ConnectTimeoutMs);
+        break;
+    default:
+        m_connectFailure =
+            QStringLiteral("Can not connect to %1: %2.").arg(where, socketErrorName(error));
+        break;
+    }
+}
+
+void CtlSession::onUploadFailed(QHostAddress addr, QString step, int written)
+{
+    QString line = QStringLiteral("The upload to %1 stopped at %2").arg(dotted(addr), step);
+    if (written > 0)
+        line += QStringLiteral(", after %1 blocks had been taken.").arg(written);
+    else
+        line += QStringLiteral("; nothing had been taken.");
+    m_uploadFailures.append(line);
+}
+
 void CtlSession::onTimeout()
 {
     switch (m_stage) {
@@ -300,7 +340,14 @@ bool CtlSession::loadUploadFile()
     DimmerConfig config;
     QString error;
     if (!config.fromJson(file.readAll(), error)) {
-        fail(error);
+        fail(QStringLiteral("%1: %2").arg(m_command.file, error));
+        return false;
+    }
+    // What the dimmer would refuse is not sent at all: it takes an upload
+    // block by block and would keep the blocks before the refused one.
+    const QString problem = uploadProblem(config, m_command.address);
+    if (!problem.isEmpty()) {
+        fail(QStringLiteral("%1: %2\nNothing was sent.").arg(m_command.file, problem));
         return false;
     }
     m_uploadConfig = config;

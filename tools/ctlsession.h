@@ -54,6 +54,8 @@ private slots:
     void onDeviceStatus(QHostAddress addr, StatusInfo info);
     void onConnectionError(QHostAddress addr, QAbstractSocket::SocketError error);
     void onRemoveConnection(QHostAddress addr);
+    void onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
+    void onUploadFailed(QHostAddress addr, QString step, int written);
     void onTimeout();
 
 private:
@@ -84,4 +86,6 @@ private:
     DimmerConfig m_uploadConfig;
     QList<QHostAddress> m_removed;
     QList<QAbstractSocket::SocketError> m_socketErrors;
+    QString m_connectFailure; // why the connection could not be made
+    QStringList m_uploadFailures;
 };

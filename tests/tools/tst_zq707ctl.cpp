@@ -538,7 +538,8 @@ void TestZq707Ctl::refusedFile()
     const CtlResult r = runCtl({"upload", "127.0.56.1", file});
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err, expected + '\n');
+    // The message names the file it is about.
+    QCOMPARE(r.err, file + ": " + expected + '\n');
 }
 
 void TestZq707Ctl::unreachableDimmer()
@@ -546,8 +547,8 @@ void TestZq707Ctl::unreachableDimmer()
     const CtlResult r = runCtl({"download", "127.0.57.1", "--output", "/dev/null"});
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.err,
-             QStringLiteral("Can not connect to 127.0.57.1 (127.0.57.1). Device occupied.\n"));
+    QCOMPARE(r.err, QStringLiteral("Can not connect to 127.0.57.1: the connection was refused "
+                                   "(nothing listens on port 6666 there).\n"));
 
     const CtlResult missing = runCtl({"upload", "127.0.57.1", "/nonexistent/dimmer.cfg707"});
     QCOMPARE(missing.exitCode, 1);
