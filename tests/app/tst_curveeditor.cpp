@@ -50,6 +50,7 @@ private slots:
     void fixedCurvesCannotBeEdited();
     void fillingNeverChangesTheRecord();
     void plotDrawsTheCurve();
+    void plotMarksOnlyTheUsedPoints();
     void polishTexts();
 
 private:
@@ -403,6 +404,29 @@ void TstCurveEditor::plotDrawsTheCurve()
     QVERIFY(isCurve(40 + 60, 200));
     QVERIFY(isCurve(40 + 200, 5));
     QVERIFY(!isCurve(40 + 60, 5 + 100));
+}
+
+void TstCurveEditor::plotMarksOnlyTheUsedPoints()
+{
+    CurveConfig curve = DimmerConfig::defaultCurve(ChannelConfig::CurveUser1);
+    CurveEditor::setPoint(curve, 4, CurvePoint{50, 60}); // point 5 behind point 4
+    auto *plot = widget<PlotWidget>("wPlot");
+    plot->setCurve(curve.values, curve.setpoints);
+    plot->setFixedSize(311, 226); // plot area 40..295 × 5..200
+    const QImage image = plot->grab().toImage();
+
+    // Marker centre of a point (x, y in percent) inside the plot area.
+    auto isMarker = [&](qreal x, qreal percent) {
+        const QColor c = image.pixelColor(qRound(40 + x * 256 / 255),
+                                          qRound(5 + 196 - percent * 10 * 196 / 1000));
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    QVERIFY(isMarker(0, 0));
+    QVERIFY(isMarker(46, 18));
+    QVERIFY(isMarker(69, 27));  // point 4, the last one that shapes the curve
+    QVERIFY(!isMarker(50, 60)); // point 5 left the curve
+    QVERIFY(!isMarker(115, 45));
+    QVERIFY(isMarker(255, 27)); // the end of the curve
 }
 
 void TstCurveEditor::polishTexts()
