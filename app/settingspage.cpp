@@ -111,15 +111,18 @@ void SettingsPage::setConfig(DimmerConfig *config)
 
 void SettingsPage::fillSettings()
 {
+    // The curves group fills itself by the same rule.
+    ui->curveEditor->setConfig(m_config);
+
     // Loading must never run a setter, or it would write the page's old state
     // into the newly shown record.
     const QList<QWidget *> widgets = findChildren<QWidget *>();
     std::vector<QSignalBlocker> blockers;
     blockers.reserve(size_t(widgets.size()));
-    for (QWidget *widget : widgets)
-        blockers.emplace_back(widget);
-
-    ui->curveEditor->setConfig(m_config);
+    for (QWidget *widget : widgets) {
+        if (widget != ui->curveEditor && !ui->curveEditor->isAncestorOf(widget))
+            blockers.emplace_back(widget);
+    }
     if (m_config) {
         const DimmerConfig &config = *m_config;
         ui->lEIp->setText(config.ip.toString());

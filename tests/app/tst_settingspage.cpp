@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
@@ -479,6 +481,31 @@ private slots:
         page->fillSettings();
         QCOMPARE(edit->text(), stored);
         QCOMPARE(markedInvalid(edit), !valid);
+    }
+
+    void curvesGroupEditsTheSameRecord()
+    {
+        auto raisePoint = [this] {
+            widget<QListWidget>("lWCurveType")->setCurrentRow(ChannelConfig::CurveUser2);
+            widget<QComboBox>("cBPoint")->setCurrentIndex(4);
+            widget<QSpinBox>("sBPointY")->setValue(90);
+            QTest::mouseClick(widget<QPushButton>("pBSetPoint"), Qt::LeftButton);
+        };
+        DimmerConfig first;
+        DimmerConfig second;
+        page->setConfig(&first);
+        page->setConfig(&second);
+        raisePoint();
+        QVERIFY(second.curves.at(ChannelConfig::CurveUser2) !=
+                first.curves.at(ChannelConfig::CurveUser2));
+        QVERIFY(first == DimmerConfig());
+
+        // No record behind the page: the curves group writes nowhere either.
+        const DimmerConfig kept = second;
+        page->setConfig(nullptr);
+        raisePoint();
+        QVERIFY(second == kept);
+        QVERIFY(first == DimmerConfig());
     }
 
     void leavingTheIpFieldAnnouncesIt()
