@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+#include <QtEndian>
 
 // Answers the next modal message box like a user: remembers its title and
 // text and clicks `button`. Gives up after `timeoutMs` without a box.
@@ -109,4 +110,41 @@ inline void resetSettings()
     QCoreApplication::setOrganizationName(QStringLiteral("zq707-tests"));
     QCoreApplication::setApplicationName(QStringLiteral("preview"));
     QSettings().clear();
+}
+
+inline quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The start of a PNG file whose header announces `width` x `height` pixels;
+// enough for a reader to tell the size, far too little to hold the pixels.
+inline QByteArray pngHeader(quint32 width, quint32 height)
+{
+    QByteArray chunk("IHDR");
+    char number[4];
+    qToBigEndian(width, number);
+    chunk.append(number, 4);
+    qToBigEndian(height, number);
+    chunk.append(number, 4);
+    chunk.append("\x08\x06\x00\x00\x00", 5);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    qToBigEndian(quint32(13), number);
+    png.append(number, 4);
+    png.append(chunk);
+    qToBigEndian(crc32(chunk), number);
+    png.append(number, 4);
+    // An empty data chunk: readers look at the header up to the first one.
+    qToBigEndian(quint32(0), number);
+    png.append(number, 4);
+    png.append("IDAT");
+    qToBigEndian(crc32("IDAT"), number);
+    png.append(number, 4);
+    return png;
 }
