@@ -124,7 +124,7 @@ QList<int> ChannelsPage::editedChannels() const
     if (!m_config || !ui->tWChannels->currentItem())
         return {};
     QList<int> indexes = selectedChannels();
-    // A record from an untrusted file could in principle be short; never index past it.
+    // Every record has 24 channels; the check keeps a malformed one from crashing the page.
     indexes.erase(std::remove_if(indexes.begin(), indexes.end(),
                                  [this](int i) { return i >= m_config->channels.size(); }),
                   indexes.end());
