@@ -22,10 +22,17 @@ trap cleanup EXIT INT TERM
 "$build/sim/zq707-sim" --address 127.0.8.1 --count 3 --password 1234 --state "$state" \
     >"$state/sim.log" 2>&1 &
 sim_pid=$!
+ready=""
 for _ in $(seq 50); do
-    grep -q '^ready' "$state/sim.log" 2>/dev/null && break
+    grep -q '^ready [0-9]*$' "$state/sim.log" 2>/dev/null && { ready=1; break; }
+    kill -0 "$sim_pid" 2>/dev/null || break
     sleep 0.1
 done
+if [ -z "$ready" ]; then
+    cat "$state/sim.log" >&2
+    echo "zq707-sim did not start" >&2
+    exit 1
+fi
 
 ctl="$build/tools/zq707ctl"
 run() { printf '\n$ zq707ctl %s\n' "$*"; "$ctl" "$@"; }

@@ -10,6 +10,7 @@ packages=(
     desktop-file-utils appstream  # validators of the desktop entry and the metainfo
     dpkg-dev file     # the Debian package: dpkg-shlibdeps finds its dependencies
     fonts-dejavu-core # the window's font; the manuals are set in it
+    clang libfuzzer-14-dev libclang-rt-14-dev  # fuzzing and sanitizer builds
 )
 
 missing=()

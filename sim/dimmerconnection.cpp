@@ -29,13 +29,10 @@ QByteArray garbageFor(const QByteArray &answer)
 } // namespace
 
 DimmerConnection::DimmerConnection(QTcpSocket *socket, const FaultOptions *faults, QObject *parent)
-    : QObject(parent)
-    , m_socket(socket)
-    , m_faults(faults)
-    , m_local(plainIPv4(socket->localAddress()))
-    , m_peer(plainIPv4(socket->peerAddress()))
-    , m_peerPort(socket->peerPort())
+    : QObject(parent), m_socket(socket), m_faults(faults), m_peerPort(socket->peerPort())
 {
+    m_client.local = plainIPv4(socket->localAddress());
+    m_client.peer = plainIPv4(socket->peerAddress());
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &DimmerConnection::readFrames);
     connect(m_socket, &QTcpSocket::disconnected, this, &DimmerConnection::socketClosed);
@@ -44,7 +41,7 @@ DimmerConnection::DimmerConnection(QTcpSocket *socket, const FaultOptions *fault
 
 QString DimmerConnection::peerText() const
 {
-    return QString("%1:%2").arg(m_peer.toString()).arg(m_peerPort);
+    return QString("%1:%2").arg(m_client.peer.toString()).arg(m_peerPort);
 }
 
 void DimmerConnection::readFrames()
@@ -59,27 +56,37 @@ void DimmerConnection::readFrames()
     m_lastBytes.restart();
 
     while (!m_closing) {
-        const int length = announcedFrameLength(m_buffer);
-        if (length < 0)
+        Request request;
+        const Cut cut = takeFrame(m_buffer, request);
+        if (cut == Cut::NeedMore)
             break;
-        if (length < Protocol::HeaderSize) {
-            // A length that does not even cover the header: no way to find
-            // where the next frame starts, so everything buffered goes.
-            const quint8 command = quint8(m_buffer.at(0));
-            m_buffer.clear();
-            emit malformedFrame(this, command, length);
+        if (cut == Cut::Malformed) {
+            emit malformedFrame(this, request.command, request.length);
             break;
         }
-        if (m_buffer.size() < length)
-            break;
-        Request request;
-        request.command = quint8(m_buffer.at(0));
-        request.operation = quint8(m_buffer.at(1));
-        request.length = quint16(length);
-        request.payload = m_buffer.mid(Protocol::HeaderSize, length - Protocol::HeaderSize);
-        m_buffer.remove(0, length);
         emit requestReceived(this, request);
     }
+}
+
+DimmerConnection::Cut DimmerConnection::takeFrame(QByteArray &buffer, Request &request)
+{
+    const int length = announcedFrameLength(buffer);
+    if (length < 0)
+        return Cut::NeedMore;
+    request.command = quint8(buffer.at(0));
+    request.operation = quint8(buffer.at(1));
+    request.length = quint16(length);
+    if (length < Protocol::HeaderSize) {
+        // A length that does not even cover the header: no way to find
+        // where the next frame starts, so everything buffered goes.
+        buffer.clear();
+        return Cut::Malformed;
+    }
+    if (buffer.size() < length)
+        return Cut::NeedMore;
+    request.payload = buffer.mid(Protocol::HeaderSize, length - Protocol::HeaderSize);
+    buffer.remove(0, length);
+    return Cut::Frame;
 }
 
 void DimmerConnection::sendAnswer(quint8 command, const QByteArray &answer,
@@ -139,7 +146,7 @@ void DimmerConnection::finish(const Outgoing &outgoing)
         outgoing.afterSent();
     if (m_faults->dropAfter > 0 && m_answers >= m_faults->dropAfter && !m_closing) {
         logEvent(QString("%1 drop %2 after %3 answers")
-                     .arg(m_local.toString(), peerText())
+                     .arg(m_client.local.toString(), peerText())
                      .arg(m_answers));
         close();
         return;

@@ -12,6 +12,14 @@
 
 class QTcpSocket;
 
+// What a dimmer knows about the client of one connection.
+struct ClientState
+{
+    QHostAddress local; // the dimmer's address the client reached
+    QHostAddress peer;
+    bool loggedIn = false;
+};
+
 // One client connection of a simulated dimmer: cuts the byte stream into
 // request frames, keeps the connection's log-in state, and sends answers one
 // after the other, with the delays, splits, garbage and drops the fault
@@ -27,12 +35,18 @@ public:
     // Takes ownership of the connected `socket`.
     DimmerConnection(QTcpSocket *socket, const FaultOptions *faults, QObject *parent = nullptr);
 
-    QHostAddress localAddress() const { return m_local; }
-    QHostAddress peerAddress() const { return m_peer; }
-    QString peerText() const;
+    enum class Cut { NeedMore, Frame, Malformed };
 
-    bool loggedIn() const { return m_loggedIn; }
-    void setLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
+    QHostAddress localAddress() const { return m_client.local; }
+    QHostAddress peerAddress() const { return m_client.peer; }
+    QString peerText() const;
+    ClientState &client() { return m_client; }
+
+    // Takes the next request frame off the front of `buffer`. Malformed: the
+    // announced length does not even cover the header, so there is no telling
+    // where the next frame starts; `buffer` is emptied and `request.command`
+    // is the frame's first byte.
+    static Cut takeFrame(QByteArray &buffer, Request &request);
 
     // Queues one answer frame for the request `command`. `afterSent` runs once
     // the answer has been written, or when the connection ends before that.
@@ -65,12 +79,10 @@ private:
 
     QTcpSocket *m_socket;
     const FaultOptions *m_faults;
-    QHostAddress m_local;
-    QHostAddress m_peer;
+    ClientState m_client;
     quint16 m_peerPort = 0;
     QByteArray m_buffer;
     QElapsedTimer m_lastBytes;
-    bool m_loggedIn = false;
     bool m_sending = false;
     bool m_closing = false;
     int m_answers = 0;

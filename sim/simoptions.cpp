@@ -1,5 +1,6 @@
 #include "simoptions.h"
 
+#include "ipv4address.h"
 #include "livestate.h"
 
 #include <QCommandLineOption>
@@ -132,9 +133,10 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
 
     SimOptions o;
     bool ok = false;
-    const QHostAddress base(parser.value(address));
-    if (base.protocol() != QAbstractSocket::IPv4Protocol) {
-        message = "--address needs an IPv4 address";
+    const QHostAddress base = parseStrictIPv4(parser.value(address), &ok);
+    if (!ok) {
+        message = "--address needs an IPv4 address of four numbers 0..255, not '" +
+                  parser.value(address) + "'";
         return Outcome::Error;
     }
     o.address = base;

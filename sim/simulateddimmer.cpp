@@ -131,8 +131,13 @@ SimulatedDimmer::SimulatedDimmer(int index, const SimOptions &options, const Fau
 
 bool SimulatedDimmer::start(QString &error)
 {
-    loadState();
+    loadConfiguration();
     return listen(m_address, error);
+}
+
+void SimulatedDimmer::loadConfiguration()
+{
+    loadState();
 }
 
 DeviceInfo SimulatedDimmer::deviceInfo() const
@@ -196,7 +201,7 @@ void SimulatedDimmer::loadState()
                 loaded = true;
                 log("state read from " + file.fileName());
             } else {
-                log("state file " + file.fileName() + " ignored: " + error);
+                log("state file " + file.fileName() + " ignored: " + printable(error));
             }
         }
     }
@@ -296,29 +301,14 @@ void SimulatedDimmer::handleRequest(DimmerConnection *connection, const Request 
         return;
     }
 
-    QByteArray payload;
     QString what = describe(request);
     bool restart = false;
-    const Outcome outcome = faulty && m_faults->refuseAll
-                                ? Outcome::Refused
-                                : execute(connection, request, payload, what, restart);
-
-    QByteArray answer;
-    QString result;
-    switch (outcome) {
-    case Outcome::Data:
-        answer = dataAnswer(command, payload);
-        result = QString("%1 bytes").arg(answer.size());
-        break;
-    case Outcome::Ack:
-        answer = acknowledgement();
-        result = "ack";
-        break;
-    case Outcome::Refused:
-        answer = refusal(command);
-        result = "refused";
-        break;
-    }
+    const QByteArray answer = faulty && m_faults->refuseAll
+                                  ? refusal(command)
+                                  : respond(connection->client(), request, restart, what);
+    const QString result = answer == acknowledgement()  ? QString("ack")
+                           : answer == refusal(command) ? QString("refused")
+                                                        : QString("%1 bytes").arg(answer.size());
     log(prefix + what + " -> " + result);
 
     std::function<void()> afterSent;
@@ -331,21 +321,34 @@ void SimulatedDimmer::handleRequest(DimmerConnection *connection, const Request 
     connection->sendAnswer(command, answer, afterSent);
 }
 
-SimulatedDimmer::Outcome SimulatedDimmer::execute(DimmerConnection *connection,
-                                                  const Request &request, QByteArray &payload,
-                                                  QString &what, bool &restart)
+QByteArray SimulatedDimmer::respond(ClientState &client, const Request &request, bool &restart,
+                                    QString &what)
+{
+    QByteArray payload;
+    switch (execute(client, request, payload, what, restart)) {
+    case Outcome::Data:
+        return dataAnswer(request.command, payload);
+    case Outcome::Ack:
+        return acknowledgement();
+    case Outcome::Refused:
+        break;
+    }
+    return refusal(request.command);
+}
+
+SimulatedDimmer::Outcome SimulatedDimmer::execute(ClientState &client, const Request &request,
+                                                  QByteArray &payload, QString &what, bool &restart)
 {
     const bool read = request.operation == Protocol::OpRead;
     const bool write = request.operation == Protocol::OpWrite;
     const QByteArray &in = request.payload;
 
     if (request.command == Protocol::CmdLogIn) {
-        return write ? logIn(connection, request) : Outcome::Refused;
+        return write ? logIn(client, request) : Outcome::Refused;
     }
     const bool rememberedHost =
-        m_options.rememberLogin &&
-        m_rememberedHosts.contains(connection->peerAddress().toIPv4Address());
-    if (m_config.passwords && !connection->loggedIn() && !rememberedHost) {
+        m_options.rememberLogin && m_rememberedHosts.contains(client.peer.toIPv4Address());
+    if (m_config.passwords && !client.loggedIn && !rememberedHost) {
         what += " without log-in";
         return Outcome::Refused;
     }
@@ -355,11 +358,11 @@ SimulatedDimmer::Outcome SimulatedDimmer::execute(DimmerConnection *connection,
         if (read) {
             // The block names the address the dimmer was reached at.
             DimmerConfig served = m_config;
-            served.ip = connection->localAddress();
+            served.ip = client.local;
             payload = encodeGeneralBlock(served);
             return Outcome::Data;
         }
-        return write ? writeGeneral(connection, in, restart) : Outcome::Refused;
+        return write ? writeGeneral(client, in, restart) : Outcome::Refused;
     case Protocol::CmdScenes:
         if (read) {
             const int first = in.size() == 1 ? quint8(in.at(0)) : -1;
@@ -419,8 +422,7 @@ SimulatedDimmer::Outcome SimulatedDimmer::execute(DimmerConnection *connection,
     }
 }
 
-SimulatedDimmer::Outcome SimulatedDimmer::logIn(DimmerConnection *connection,
-                                                const Request &request)
+SimulatedDimmer::Outcome SimulatedDimmer::logIn(ClientState &client, const Request &request)
 {
     if (request.payload.size() != 2)
         return Outcome::Refused;
@@ -429,20 +431,20 @@ SimulatedDimmer::Outcome SimulatedDimmer::logIn(DimmerConnection *connection,
     quint16 admin = 0;
     passwordValue(m_config.admin, admin);
     const bool ok = !m_config.passwords || given == admin;
-    connection->setLoggedIn(ok);
+    client.loggedIn = ok;
     if (ok && m_options.rememberLogin)
-        m_rememberedHosts.insert(connection->peerAddress().toIPv4Address());
+        m_rememberedHosts.insert(client.peer.toIPv4Address());
     return ok ? Outcome::Ack : Outcome::Refused;
 }
 
-SimulatedDimmer::Outcome SimulatedDimmer::writeGeneral(DimmerConnection *connection,
+SimulatedDimmer::Outcome SimulatedDimmer::writeGeneral(ClientState &client,
                                                        const QByteArray &payload, bool &restart)
 {
     DimmerConfig next = m_config;
     if (payload.size() != ConfigCodec::GeneralBlockSize || !decodeGeneralBlock(payload, next) ||
         !usableAddress(next.ip))
         return Outcome::Refused;
-    restart = next.ip.toIPv4Address() != connection->localAddress().toIPv4Address();
+    restart = next.ip.toIPv4Address() != client.local.toIPv4Address();
     accept(next);
     return Outcome::Ack;
 }

@@ -14,6 +14,7 @@
 #include <QSet>
 
 class DimmerConnection;
+struct ClientState;
 class QTcpServer;
 class QUdpSocket;
 
@@ -34,6 +35,15 @@ public:
     // Reads the state file (if any) and starts listening; false with `error`
     // when an address or port cannot be taken.
     bool start(QString &error);
+    // The stored configuration as start() takes it, without listening.
+    void loadConfiguration();
+
+    // The answer frame to one request of `client`, as the dimmer gives it
+    // when no fault is set; `what` describes the request for the event log.
+    // `restart`: the dimmer is to move to its new address once the answer
+    // has gone out. No sockets are involved, so that every request can be
+    // tried on the dimmer's logic alone.
+    QByteArray respond(ClientState &client, const Request &request, bool &restart, QString &what);
 
     int index() const { return m_index; }
     QHostAddress address() const { return m_address; }
@@ -60,10 +70,10 @@ private:
     void saveState();
     void log(const QString &text) const;
 
-    Outcome execute(DimmerConnection *connection, const Request &request, QByteArray &payload,
-                    QString &what, bool &restart);
-    Outcome logIn(DimmerConnection *connection, const Request &request);
-    Outcome writeGeneral(DimmerConnection *connection, const QByteArray &payload, bool &restart);
+    Outcome execute(ClientState &client, const Request &request, QByteArray &payload, QString &what,
+                    bool &restart);
+    Outcome logIn(ClientState &client, const Request &request);
+    Outcome writeGeneral(ClientState &client, const QByteArray &payload, bool &restart);
     Outcome writeScenes(const QByteArray &payload);
     Outcome writeProgram(const QByteArray &payload);
     Outcome writeCurve(const QByteArray &payload);

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "eventlog.h"
+#include "ipv4address.h"
 #include "simulateddimmer.h"
 
 Simulator::Simulator(const SimOptions &options, QObject *parent)
@@ -30,7 +31,7 @@ bool Simulator::selectDimmers(QStringList &words, QList<SimulatedDimmer *> &sele
     selected.clear();
     for (SimulatedDimmer *dimmer : m_dimmers) {
         if ((isNumber && number == dimmer->index() + 1) ||
-            (!isNumber && QHostAddress(key) == dimmer->address()))
+            (!isNumber && parseStrictIPv4(key) == dimmer->address()))
             selected.append(dimmer);
     }
     return !selected.isEmpty();

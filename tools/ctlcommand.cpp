@@ -259,6 +259,8 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
             bool usable = false;
             for (const QString &entry : entries) {
                 QHostAddress address;
+                if (entry.trimmed().isEmpty())
+                    continue;
                 if (!parseIpv4(entry.trimmed(), address))
                     return usageError(
                         QStringLiteral("%1: '%2' is not an IPv4 address")

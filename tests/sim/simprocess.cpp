@@ -1,6 +1,7 @@
 #include "simprocess.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -20,7 +21,24 @@ bool SimProcess::start(const QStringList &arguments)
     m_process.start();
     if (!m_process.waitForStarted(StartTimeoutMs))
         return false;
-    return waitForOutput("ready ", StartTimeoutMs);
+    return waitForReady();
+}
+
+bool SimProcess::waitForReady()
+{
+    // A whole line "ready N" and nothing else: an error such as "The bound
+    // address is already in use" holds the word too.
+    static const QRegularExpression readyLine(QStringLiteral("(^|\\n)ready [0-9]+\\n"));
+    QDeadlineTimer deadline(StartTimeoutMs);
+    for (;;) {
+        collect();
+        if (readyLine.match(m_output).hasMatch())
+            return true;
+        // Ended (cannot listen, bad arguments): no point in waiting on.
+        if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
+            return false;
+        m_process.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 100)));
+    }
 }
 
 void SimProcess::collect()

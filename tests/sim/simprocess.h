@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // One running zq707-sim for a test. Started with its arguments, ready once it
-// printed "ready N"; killed when the object goes away.
+// printed the line "ready N"; killed when the object goes away.
 class SimProcess
 {
 public:
@@ -31,6 +31,8 @@ public:
     QString log() const { return m_output; }
 
 private:
+    // Waits for the line "ready N"; false at once when the program ended.
+    bool waitForReady();
     void collect();
 
     QProcess m_process;

@@ -1,5 +1,5 @@
 // zq707ctl end to end: the real program against real zq707-sim processes on
-// loopback. Addresses: 127.0.50.0/24 .. 127.0.59.0/24.
+// loopback. Addresses: 127.0.50.0/24 .. 127.0.59.0/24 and 127.0.213.0/24.
 
 #include "dimmerconfig.h"
 #include "simprocess.h"
@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,13 +30,15 @@ struct CtlResult
     QString err;
 };
 
+// `discoveryAddresses`: the value of ZQ707_DISCOVERY_ADDRESSES; a null text
+// leaves it unset, an empty one sets it empty.
 CtlResult runCtl(const QStringList &arguments, const QString &discoveryAddresses = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Never the interface broadcasts: without --target a search gets these.
     environment.remove(QStringLiteral("ZQ707_DISCOVERY_ADDRESSES"));
-    if (!discoveryAddresses.isEmpty())
+    if (!discoveryAddresses.isNull())
         environment.insert(QStringLiteral("ZQ707_DISCOVERY_ADDRESSES"), discoveryAddresses);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZQ707_CTL_PATH), arguments);
@@ -107,9 +112,12 @@ QStringList sorted(QStringList list)
 
 } // namespace
 
+// Evaluates `result` once: a run of the program inside it runs once.
 #define RUN_OK(result)                                                                             \
     do {                                                                                           \
-        QVERIFY2((result).finished && (result).exitCode == 0, qPrintable(describe(result)));       \
+        const CtlResult runOkResult = (result);                                                    \
+        QVERIFY2(runOkResult.finished &&runOkResult.exitCode == 0,                                 \
+                 qPrintable(describe(runOkResult)));                                               \
     } while (false)
 
 class TestZq707Ctl : public QObject
@@ -122,6 +130,10 @@ private slots:
     void usageErrors();
     void help_data();
     void help();
+    void discoverEnvironmentRefused_data();
+    void discoverEnvironmentRefused();
+    void hostileLabelIsEscaped();
+    void outputTargets();
 
     void discoverTargets();
     void discoverFromEnvironment();
@@ -222,6 +234,41 @@ void TestZq707Ctl::usageErrors_data()
     QTest::newRow("discover wait not a number")
         << QStringList{"discover", "--wait-ms", "soon"}
         << "--wait-ms needs a positive number of milliseconds";
+
+    // Shorthand forms name other hosts than they seem to.
+    QTest::newRow("three-part address")
+        << QStringList{"download", "192.168.1", "--output", "x.cfg707"}
+        << "'192.168.1' is not an IPv4 address";
+    QTest::newRow("two-part address")
+        << QStringList{"status", "127.1"} << "'127.1' is not an IPv4 address";
+    QTest::newRow("address as one number")
+        << QStringList{"upload", "2130706433", "x.cfg707"} << "'2130706433' is not an IPv4 address";
+    QTest::newRow("address with leading zero")
+        << QStringList{"clear-errors", "127.0.213.010"} << "'127.0.213.010' is not an IPv4 address";
+    QTest::newRow("address with blank")
+        << QStringList{"status", "127.0.213.1 "} << "'127.0.213.1 ' is not an IPv4 address";
+    QTest::newRow("discover target shorthand")
+        << QStringList{"discover", "--target", "127.0.213.1", "--target", "10.1"}
+        << "'10.1' is not an IPv4 address";
+    QTest::newRow("address with line feed") << QStringList{"status", "127.0.213.1\nfake"}
+                                            << "'127.0.213.1\\nfake' is not an IPv4 address";
+
+    // Labels a dimmer can not show are refused, not cut or mangled.
+    QTest::newRow("label of 33 characters")
+        << QStringList{"label", "127.0.213.1", QString(33, 'x')}
+        << "the label has 33 characters; a dimmer keeps at most 32";
+    QTest::newRow("label with line feed")
+        << QStringList{"label", "127.0.213.1", "x\n127.0.40.9\tFAKE"}
+        << "the label 'x\\n127.0.40.9\\tFAKE' holds U+000A, which a dimmer can not show "
+           "(printable ASCII only)";
+    QTest::newRow("label with escape")
+        << QStringList{"label", "127.0.213.1", "a\x1b[2Jb"}
+        << "the label 'a\\x1B[2Jb' holds U+001B, which a dimmer can not show (printable ASCII "
+           "only)";
+    QTest::newRow("label beyond ASCII")
+        << QStringList{"label", "127.0.213.1", QString::fromUtf8("Sc\u00e8ne")}
+        << QString::fromUtf8("the label 'Sc\u00e8ne' holds U+00E8, which a dimmer can not show "
+                             "(printable ASCII only)");
 }
 
 void TestZq707Ctl::usageErrors()
@@ -233,6 +280,41 @@ void TestZq707Ctl::usageErrors()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith("zq707ctl: " + reason + "\nUsage: zq707ctl "), qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
+}
+
+void TestZq707Ctl::discoverEnvironmentRefused_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("set but empty")
+        << ""
+        << "ZQ707_DISCOVERY_ADDRESSES is set but holds no address; unset it to search by "
+           "broadcast";
+    QTest::newRow("only commas")
+        << " , "
+        << "ZQ707_DISCOVERY_ADDRESSES is set but holds no address; unset it to search "
+           "by broadcast";
+    QTest::newRow("one shorthand")
+        << "127.0.213.1,127.0.70"
+        << "ZQ707_DISCOVERY_ADDRESSES: '127.0.70' is not an IPv4 address";
+}
+
+void TestZq707Ctl::discoverEnvironmentRefused()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, reason);
+    // Nothing is sent: the variable is checked before the manager starts.
+    const CtlResult r = runCtl({"discover"}, variable);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith("zq707ctl: " + reason + "\nUsage: zq707ctl discover"),
+             qPrintable(r.err));
+    QVERIFY(r.out.isEmpty());
+
+    // An explicit --target makes the variable irrelevant.
+    const CtlResult targeted = runCtl({"discover", "--target", "127.0.213.99"}, variable);
+    RUN_OK(targeted);
+    QVERIFY(targeted.out.isEmpty());
 }
 
 void TestZq707Ctl::help_data()
@@ -305,6 +387,91 @@ void TestZq707Ctl::discoverFromEnvironment()
     const CtlResult none = runCtl({"discover", "--target", "127.0.50.19"});
     RUN_OK(none);
     QVERIFY(none.out.isEmpty());
+}
+
+void TestZq707Ctl::hostileLabelIsEscaped()
+{
+    // A label that would print as a second, made-up dimmer line.
+    const QString hostile = QStringLiteral("x\n127.0.40.9\tFAKE\t24\topen");
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments("127.0.213.1", QString(), {"--name", hostile})),
+             qPrintable(sim.log()));
+
+    const CtlResult found = runCtl({"discover", "--target", "127.0.213.1"});
+    RUN_OK(found);
+    QCOMPARE(found.out,
+             QStringLiteral("127.0.213.1\tx\\n127.0.40.9\\tFAKE\\t24\\topen\t24\topen\n"));
+
+    const CtlResult status = runCtl({"status", "127.0.213.1"});
+    RUN_OK(status);
+    QVERIFY2(status.out.startsWith("name\tx\\n127.0.40.9\\tFAKE\\t24\\topen\nfrequency\t"),
+             qPrintable(status.out));
+
+    // The longest label a dimmer keeps goes through whole; its backslash is
+    // shown doubled so that it can not pass for an escape.
+    const QString longest = QStringLiteral("Truss 2 \\ stage left ~ 32 chars!");
+    QCOMPARE(longest.size(), 32);
+    RUN_OK(runCtl({"label", "127.0.213.1", longest}));
+    const CtlResult relabelled = runCtl({"discover", "--target", "127.0.213.1"});
+    RUN_OK(relabelled);
+    QCOMPARE(relabelled.out,
+             QStringLiteral("127.0.213.1\tTruss 2 \\\\ stage left ~ 32 chars!\t24\topen\n"));
+}
+
+void TestZq707Ctl::outputTargets()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    SimProcess sim;
+    QVERIFY2(sim.start(simArguments("127.0.213.11", QString(), {"--name", "Out"})),
+             qPrintable(sim.log()));
+
+    // A FIFO, a folder and a device are no configuration files: refused
+    // before the dimmer is asked, and left as they are.
+    const QString fifo = dir.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder");
+    QVERIFY(QDir().mkdir(folder));
+    const QString link = dir.filePath("null-link");
+    QVERIFY(QFile::link("/dev/null", link));
+    const QList<QPair<QString, QString>> refused{
+        {fifo, "it is not a regular file"},
+        {folder, "it is a folder"},
+        {"/dev/null", "it is not a regular file"},
+        {link, "it is not a regular file"},
+    };
+    for (const auto &target : refused) {
+        sim.mark();
+        const CtlResult r = runCtl({"download", "127.0.213.11", "--output", target.first});
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, "Can not write " + target.first + ": " + target.second + '\n');
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(!sim.log().mid(sim.log().size()).contains("connection from"),
+                 qPrintable(sim.log()));
+    }
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    // "-": the file's text on standard output.
+    const CtlResult out = runCtl({"download", "127.0.213.11", "--output", "-"});
+    RUN_OK(out);
+    DimmerConfig config;
+    QString error;
+    QVERIFY2(config.fromJson(out.out.toUtf8(), error), qPrintable(error));
+    QCOMPARE(config.name, QStringLiteral("Out"));
+    QCOMPARE(config.ip, QHostAddress(QStringLiteral("127.0.213.11")));
+    QVERIFY(QDir(dir.path()).entryList(QStringList{"-"}).isEmpty());
+
+    // A failed download leaves an existing file as it was.
+    const QString kept = dir.filePath("kept.cfg707");
+    QVERIFY(writeFile(kept, "old contents"));
+    const CtlResult failed = runCtl({"download", "127.0.213.19", "--output", kept});
+    QCOMPARE(failed.exitCode, 1);
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old contents"));
 }
 
 void TestZq707Ctl::downloadAndUpload_data()
@@ -544,7 +711,9 @@ void TestZq707Ctl::refusedFile()
 
 void TestZq707Ctl::unreachableDimmer()
 {
-    const CtlResult r = runCtl({"download", "127.0.57.1", "--output", "/dev/null"});
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const CtlResult r = runCtl({"download", "127.0.57.1", "--output", dir.filePath("x.cfg707")});
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QStringLiteral("Can not connect to 127.0.57.1: the connection was refused "
