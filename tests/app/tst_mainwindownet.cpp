@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -91,13 +92,13 @@ ModalAnswerer::Action chooseContaining(const QString &part)
     };
 }
 
-const QString WrongPasswords(
-    "You inserted wrong passwords to those devices. Try another one or cancel.");
+const QString
+    WrongPasswords("You inserted wrong passwords to those devices. Try another one or cancel.");
 
 } // namespace
 
 #define WAIT_FOR_BOXES(answerer)                                                                   \
-    QTRY_VERIFY2_WITH_TIMEOUT((answerer).done(), qPrintable((answerer).report()), BoxTimeoutMs);  \
+    QTRY_VERIFY2_WITH_TIMEOUT((answerer).done(), qPrintable((answerer).report()), BoxTimeoutMs);   \
     QVERIFY2((answerer).errors().isEmpty(), qPrintable((answerer).report()))
 
 class TestMainWindowNet : public QObject
@@ -186,8 +187,8 @@ void TestMainWindowNet::mainRoad()
 
     // Every connected dimmer downloaded once, sorted by name.
     QTRY_COMPARE_WITH_TIMEOUT(list(window)->count(), 3, NetTimeoutMs);
-    QCOMPARE(labels(list(window)), QStringList({"Balcony [127.0.70.3]", "Stage 1 [127.0.70.1]",
-                                                "Stage 2 [127.0.70.2]"}));
+    QCOMPARE(labels(list(window)),
+             QStringList({"Balcony [127.0.70.3]", "Stage 1 [127.0.70.1]", "Stage 2 [127.0.70.2]"}));
     QCOMPARE(window.configurations().at(0).name, QString("Balcony"));
 
     // Read again: the same entry, not overwritten.
@@ -204,8 +205,8 @@ void TestMainWindowNet::mainRoad()
     answerer.expect("Change name", "Set new name", ModalAnswerer::enter("Front"));
     emit list(window)->itemDoubleClicked(list(window)->item(1));
     WAIT_FOR_BOXES(answerer);
-    QCOMPARE(labels(list(window)), QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1]",
-                                                "Stage 2 [127.0.70.2]"}));
+    QCOMPARE(labels(list(window)),
+             QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1]", "Stage 2 [127.0.70.2]"}));
     QCOMPARE(list(window)->currentRow(), 1);
     release(window, "pBSendConfig");
     answerer.expect("Device", "Select device to download config.",
@@ -253,9 +254,8 @@ void TestMainWindowNet::mainRoad()
                     ModalAnswerer::press(QMessageBox::Yes));
     release(window, "pBSendConfig");
     WAIT_FOR_BOXES(answerer);
-    QCOMPARE(labels(list(window)),
-             QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1]", "Refused [Local]",
-                          "Local one [127.0.70.9]"}));
+    QCOMPARE(labels(list(window)), QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1]",
+                                                "Refused [Local]", "Local one [127.0.70.9]"}));
     QCOMPARE(list(window)->currentItem()->text(), QString("Local one [127.0.70.9]"));
     // The dimmer came back at its new address and is monitored there.
     QTRY_COMPARE_WITH_TIMEOUT(deviceAddresses(monitor),
@@ -306,17 +306,35 @@ void TestMainWindowNet::closeWhileDownloading()
     WAIT_FOR_BOXES(answerer);
     auto *wait = window->findChild<WaitDialog *>();
     QVERIFY(wait);
-    QTRY_VERIFY_WITH_TIMEOUT(wait->isVisible(), NetTimeoutMs);
-    QVERIFY(slow.waitForOutput("read general", NetTimeoutMs));
-
-    // The user closes the window: the wait box goes, the destructor waits
-    // for the download on the worker thread, the manager is deleted there.
-    window->close();
+    // The wait box runs its own event loop; the user closes the window from
+    // inside it, half a second into the download.
+    QElapsedTimer shown;
+    QTimer user;
+    user.setInterval(20);
+    connect(&user, &QTimer::timeout, window, [&] {
+        if (!wait->isVisible())
+            return;
+        if (!shown.isValid())
+            shown.start();
+        else if (shown.elapsed() > 500) {
+            user.stop();
+            window->close();
+        }
+    });
+    user.start();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.isValid() && !user.isActive(), NetTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!wait->isVisible(), 10000);
+    QVERIFY(!window->isVisible());
+
+    // The destructor waits for the download on the worker thread; the
+    // manager is deleted there.
     QVERIFY(manager);
+    QElapsedTimer closing;
+    closing.start();
     delete window;
+    QVERIFY2(closing.elapsed() > 300, qPrintable(QString::number(closing.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(manager.isNull(), 10000);
-    QVERIFY(slow.waitForOutput("read curve", 1000) || slow.log().contains("read curve"));
+    QVERIFY2(slow.waitForOutput("read curve 9", 1000), qPrintable(slow.log()));
     QTest::qWait(300); // late queued signals of the download reach nobody
     qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
 }
