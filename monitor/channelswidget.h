@@ -4,11 +4,20 @@
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
+class DeviceWidget;
 class QComboBox;
+class QVBoxLayout;
+
+namespace Ui {
+class ChannelsWidget;
+}
 
 // The live view of every connected dimmer: one device panel per dimmer with a
 // level gauge per channel, filtered by a device combo box owned by the caller.
@@ -20,10 +29,16 @@ public:
     explicit ChannelsWidget(QComboBox *filterBox, QWidget *parent = nullptr);
     ~ChannelsWidget() override;
 
-    // The monitored dimmers, rebuilt from the panels, in table order.
+    // The monitored dimmers, rebuilt from the panels, in the order the panels
+    // were made.
     QList<DeviceInfo> devices() const;
     // Forgets every dimmer: no panel, the filter box back to "All devices".
     void clearDevices();
+
+    // The panel of the dimmer at `addr`, or null.
+    DeviceWidget *deviceWidget(const QHostAddress &addr) const;
+    // The filter box text of a panel: its label and its address.
+    static QString entryText(const QString &name, const QHostAddress &addr);
 
 signals:
     void fullScreenReleased();
@@ -34,7 +49,22 @@ public slots:
     void informationTimeout(QHostAddress addr, QAbstractSocket::SocketError error);
     void removeDevice(QHostAddress addr);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void fullScreen();
+    void showOnly(int devindex);
+
 private:
-    QComboBox *m_filterBox;
-    QList<DeviceInfo> m_devices;
+    static QHostAddress key(const QHostAddress &addr);
+    int filterEntryOf(const QHostAddress &addr) const;
+    void forgetPanel(DeviceWidget *panel);
+
+    std::unique_ptr<Ui::ChannelsWidget> ui;
+    QVBoxLayout *m_panelLayout = nullptr;
+    // Panels by IPv4 address, and the same panels in the order they were made.
+    QHash<QHostAddress, DeviceWidget *> m_panels;
+    QList<DeviceWidget *> m_panelOrder;
+    QComboBox *m_filterBox = nullptr;
 };
