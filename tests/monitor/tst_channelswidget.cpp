@@ -1,0 +1,291 @@
+// The channel monitor: a panel per dimmer, the device filter, statuses and
+// connection errors routed to the panels, label changes, removal.
+
+#include "channelswidget.h"
+#include "channelwidget.h"
+#include "devicewidget.h"
+#include "uiresources.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+DeviceInfo device(const QString &name, const QString &address, int channels = 24)
+{
+    DeviceInfo info;
+    info.name = name;
+    info.address = QHostAddress(address);
+    info.channelCount = channels;
+    info.extra1 = quint16(channels);
+    info.extra2 = 42;
+    return info;
+}
+
+const QList<DeviceInfo> Devices = {
+    device(QStringLiteral("Stage left"), QStringLiteral("10.0.0.1")),
+    device(QStringLiteral("Stage right"), QStringLiteral("10.0.0.12"), 12),
+    device(QStringLiteral("Balcony"), QStringLiteral("192.168.1.20"), 6),
+};
+
+StatusInfo status(const QString &name)
+{
+    StatusInfo s;
+    s.name = name;
+    return s;
+}
+
+QStringList entries(const QComboBox &box)
+{
+    QStringList texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts.append(box.itemText(i));
+    return texts;
+}
+
+QStringList panelTitles(const ChannelsWidget &monitor)
+{
+    QStringList titles;
+    for (const DeviceInfo &d : monitor.devices())
+        titles.append(monitor.deviceWidget(d.address)->title());
+    return titles;
+}
+
+QStringList visiblePanels(const ChannelsWidget &monitor)
+{
+    QStringList titles;
+    for (const DeviceInfo &d : monitor.devices()) {
+        DeviceWidget *panel = monitor.deviceWidget(d.address);
+        if (!panel->isHidden())
+            titles.append(panel->title());
+    }
+    return titles;
+}
+
+// Deferred deletions are done by the event loop.
+void processDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// The filter box lives in the preview window's toolbar; here in a plain window.
+class MonitorWindow : public QWidget
+{
+public:
+    MonitorWindow() : box(new QComboBox(this)), monitor(new ChannelsWidget(box, this)) {}
+
+    QComboBox *box;
+    ChannelsWidget *monitor;
+};
+
+class TestChannelsWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("zq707-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("tst_channelswidget"));
+        initUiResources();
+    }
+
+    void panelPerDimmer()
+    {
+        MonitorWindow w;
+        QCOMPARE(entries(*w.box), QStringList{"All devices"});
+        w.monitor->createDeviceWidgets(Devices);
+
+        QCOMPARE(w.monitor->findChildren<DeviceWidget *>().size(), 3);
+        QCOMPARE(panelTitles(*w.monitor), (QStringList{"Stage left", "Stage right", "Balcony"}));
+        QCOMPARE(w.monitor->deviceWidget(Devices.at(1).address)->channelWidgets().size(), 12);
+        QCOMPARE(w.monitor->deviceWidget(Devices.at(2).address)->channelWidgets().size(), 6);
+        QCOMPARE(entries(*w.box),
+                 (QStringList{"All devices", "Stage left (10.0.0.1)", "Stage right (10.0.0.12)",
+                              "Balcony (192.168.1.20)"}));
+        QCOMPARE(w.monitor->devices(), Devices);
+    }
+
+    void clearDevices()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        QPointer<DeviceWidget> panel = w.monitor->deviceWidget(Devices.at(0).address);
+        w.box->setCurrentIndex(2);
+        w.monitor->clearDevices();
+        QVERIFY(panel.isNull());
+        QVERIFY(w.monitor->devices().isEmpty());
+        QCOMPARE(entries(*w.box), QStringList{"All devices"});
+
+        w.monitor->createDeviceWidgets({Devices.at(2)});
+        QCOMPARE(w.monitor->devices(), QList<DeviceInfo>{Devices.at(2)});
+        QCOMPARE(visiblePanels(*w.monitor), QStringList{"Balcony"});
+    }
+
+    void filter_data()
+    {
+        QTest::addColumn<QList<int>>("choices");
+        QTest::addColumn<QStringList>("visible");
+
+        QTest::newRow("all") << QList<int>{0}
+                             << QStringList{"Stage left", "Stage right", "Balcony"};
+        QTest::newRow("one") << QList<int>{2} << QStringList{"Stage right"};
+        QTest::newRow("another") << QList<int>{1, 3} << QStringList{"Balcony"};
+        QTest::newRow("back to all")
+            << QList<int>{3, 0} << QStringList{"Stage left", "Stage right", "Balcony"};
+    }
+
+    void filter()
+    {
+        QFETCH(QList<int>, choices);
+        QFETCH(QStringList, visible);
+
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        w.show();
+        for (int index : choices) {
+            w.box->setCurrentIndex(index);
+            QCOMPARE(w.box->currentIndex(), index);
+        }
+        QCOMPARE(visiblePanels(*w.monitor), visible);
+    }
+
+    void newPanelJoinsAFilteredView()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets({Devices.at(0)});
+        w.box->setCurrentIndex(1);
+        w.monitor->createDeviceWidgets({Devices.at(1)});
+        QCOMPARE(visiblePanels(*w.monitor), QStringList{"Stage left"});
+        w.box->setCurrentIndex(0);
+        QCOMPARE(visiblePanels(*w.monitor), (QStringList{"Stage left", "Stage right"}));
+    }
+
+    void statusReachesItsPanel()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        StatusInfo s = status(QStringLiteral("Stage right"));
+        s.channels[4].output = 640;
+        w.monitor->deviceInfo(QHostAddress(QStringLiteral("10.0.0.12")), s);
+
+        DeviceWidget *right = w.monitor->deviceWidget(Devices.at(1).address);
+        DeviceWidget *left = w.monitor->deviceWidget(Devices.at(0).address);
+        QCOMPARE(right->channelWidgets().at(4)->findChild<QProgressBar *>()->value(), 640);
+        QCOMPARE(left->channelWidgets().at(4)->findChild<QProgressBar *>()->value(), 0);
+
+        // The address as an IPv4-mapped IPv6 address finds the same panel.
+        s.channels[4].output = 100;
+        w.monitor->deviceInfo(QHostAddress(QStringLiteral("::ffff:10.0.0.12")), s);
+        QCOMPARE(right->channelWidgets().at(4)->findChild<QProgressBar *>()->value(), 100);
+    }
+
+    void labelChangedOnTheDevice()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        w.show();
+        w.monitor->deviceInfo(Devices.at(0).address, status(QStringLiteral("Orchestra pit")));
+
+        DeviceWidget *panel = w.monitor->deviceWidget(Devices.at(0).address);
+        QCOMPARE(panel->title(), QStringLiteral("Orchestra pit"));
+        // Only the entry of exactly this address, not of 10.0.0.12.
+        QCOMPARE(entries(*w.box),
+                 (QStringList{"All devices", "Orchestra pit (10.0.0.1)", "Stage right (10.0.0.12)",
+                              "Balcony (192.168.1.20)"}));
+        QCOMPARE(w.monitor->devices().at(0).name, QStringLiteral("Orchestra pit"));
+
+        w.box->setCurrentIndex(1);
+        QCOMPARE(visiblePanels(*w.monitor), QStringList{"Orchestra pit"});
+    }
+
+    void labelOfAnEntryWithoutPanel()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        w.monitor->deviceInfo(QHostAddress(QStringLiteral("10.0.0.99")), status("Ghost"));
+        QCOMPARE(entries(*w.box),
+                 (QStringList{"All devices", "Stage left (10.0.0.1)", "Stage right (10.0.0.12)",
+                              "Balcony (192.168.1.20)"}));
+        QCOMPARE(w.monitor->devices(), Devices);
+    }
+
+    void connectionErrorReachesItsPanel()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        w.monitor->informationTimeout(Devices.at(2).address, QAbstractSocket::NetworkError);
+        DeviceWidget *panel = w.monitor->deviceWidget(Devices.at(2).address);
+        QCOMPARE(panel->findChild<QLabel *>(QStringLiteral("lDeviceInfo"))->text(),
+                 QStringLiteral("NETWORK ERROR\n1"));
+        QCOMPARE(panel->findChild<QStackedWidget *>()->currentIndex(), 1);
+        DeviceWidget *other = w.monitor->deviceWidget(Devices.at(0).address);
+        QCOMPARE(other->findChild<QStackedWidget *>()->currentIndex(), 0);
+        // Unknown addresses are ignored.
+        w.monitor->informationTimeout(QHostAddress(QStringLiteral("10.9.9.9")),
+                                      QAbstractSocket::NetworkError);
+    }
+
+    void removeDevice()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        QPointer<DeviceWidget> panel = w.monitor->deviceWidget(Devices.at(1).address);
+        w.monitor->removeDevice(Devices.at(1).address);
+        processDeletions();
+        QVERIFY(panel.isNull());
+        QCOMPARE(w.monitor->devices(), (QList<DeviceInfo>{Devices.at(0), Devices.at(2)}));
+        QCOMPARE(entries(*w.box),
+                 (QStringList{"All devices", "Stage left (10.0.0.1)", "Balcony (192.168.1.20)"}));
+
+        // Removed before: nothing happens.
+        w.monitor->removeDevice(Devices.at(1).address);
+        QCOMPARE(w.monitor->devices().size(), 2);
+        QCOMPARE(w.box->count(), 3);
+    }
+
+    void panelAsksToBeRemoved()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        w.show();
+        QPointer<DeviceWidget> panel = w.monitor->deviceWidget(Devices.at(0).address);
+        panel->setConnectionError(QAbstractSocket::RemoteHostClosedError);
+        QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pBRemoveDevice")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(panel.isNull());
+        QCOMPARE(entries(*w.box),
+                 (QStringList{"All devices", "Stage right (10.0.0.12)", "Balcony (192.168.1.20)"}));
+        // The same removal coming back from the connection manager.
+        w.monitor->removeDevice(Devices.at(0).address);
+        QCOMPARE(w.monitor->devices().size(), 2);
+    }
+
+    void sameDimmerAnnouncedAgain()
+    {
+        MonitorWindow w;
+        w.monitor->createDeviceWidgets(Devices);
+        QPointer<DeviceWidget> old = w.monitor->deviceWidget(Devices.at(0).address);
+        DeviceInfo again = Devices.at(0);
+        again.channelCount = 8;
+        w.monitor->createDeviceWidgets({again});
+        processDeletions();
+
+        QVERIFY(old.isNull());
+        QCOMPARE(w.monitor->findChildren<DeviceWidget *>().size(), 3);
+        QCOMPARE(w.monitor->deviceWidget(again.address)->channelWidgets().size(), 8);
+        QCOMPARE(entries(*w.box), (QStringList{"All devices", "Stage right (10.0.0.12)",
+                                               "Balcony (192.168.1.20)", "Stage left (10.0.0.1)"}));
+        QCOMPARE(w.monitor->devices(), (QList<DeviceInfo>{Devices.at(1), Devices.at(2), again}));
+    }
+};
+
+QTEST_MAIN(TestChannelsWidget)
+#include "tst_channelswidget.moc"
