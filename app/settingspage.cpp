@@ -15,6 +15,7 @@ namespace {
 // Index of "SCENE" among the no-signal actions: the only action that needs a scene.
 constexpr int NoSignalSceneAction = 4;
 constexpr char InvalidProperty[] = "invalid";
+constexpr char HelpProperty[] = "helpToolTip";
 
 QString universeText(int subnet, int port)
 {
@@ -54,6 +55,7 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui(new Ui::Settin
 
     // The mark stays readable whatever colours the application's style sheet uses.
     for (QLineEdit *field : {ui->lEIp, ui->lEMask, ui->lEGateway}) {
+        field->setProperty(HelpProperty, field->toolTip());
         field->setStyleSheet(QStringLiteral("QLineEdit[invalid=\"true\"] { border: 2px solid "
                                             "#e0403a; border-radius: 2px; }"));
         connect(field, &QLineEdit::textChanged, this, [this, field] { updateAddressMark(field); });
@@ -322,6 +324,15 @@ void SettingsPage::updateAddressMark(QLineEdit *field)
     if (field->property(InvalidProperty).toBool() == invalid)
         return;
     field->setProperty(InvalidProperty, invalid);
+    // The tool tip says what is wrong while the mark is shown, else what is expected.
+    if (invalid) {
+        field->setToolTip(field == ui->lEMask
+                              ? tr("Not a network mask: leading ones then zeros, e.g. "
+                                   "255.255.255.0")
+                              : tr("Not an IPv4 address: four numbers 0..255 separated by dots"));
+    } else {
+        field->setToolTip(field->property(HelpProperty).toString());
+    }
     // A dynamic property takes part in style sheet selectors only after a re-polish.
     field->style()->unpolish(field);
     field->style()->polish(field);

@@ -396,9 +396,19 @@
         <translation>Scena odtwarzana po utracie wszystkich sygnałów wejściowych</translation>
     </message>
     <message>
-        <location filename="../../app/settingspage.cpp" line="21"/>
+        <location filename="../../app/settingspage.cpp" line="22"/>
         <source>(%1)</source>
         <translation>(%1)</translation>
+    </message>
+    <message>
+        <location filename="../../app/settingspage.cpp" line="330"/>
+        <source>Not a network mask: leading ones then zeros, e.g. 255.255.255.0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../app/settingspage.cpp" line="332"/>
+        <source>Not an IPv4 address: four numbers 0..255 separated by dots</source>
+        <translation>To nie jest adres IPv4: cztery liczby 0..255 rozdzielone kropkami</translation>
     </message>
 </context>
 </TS>

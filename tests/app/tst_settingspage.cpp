@@ -465,8 +465,10 @@ private slots:
 
         // While typing, the mark follows the text; the record is untouched.
         const DimmerConfig before = config;
+        const QString help = edit->toolTip();
         typeInto(edit, text);
         QCOMPARE(markedInvalid(edit), !valid);
+        QCOMPARE(edit->toolTip() == help, valid);
         QVERIFY(config == before);
 
         QTest::keyClick(edit, Qt::Key_Return);
