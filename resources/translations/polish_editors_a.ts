@@ -403,7 +403,7 @@
     <message>
         <location filename="../../app/settingspage.cpp" line="330"/>
         <source>Not a network mask: leading ones then zeros, e.g. 255.255.255.0</source>
-        <translation type="unfinished"></translation>
+        <translation>To nie jest maska sieci: najpierw jedynki, potem zera, np. 255.255.255.0</translation>
     </message>
     <message>
         <location filename="../../app/settingspage.cpp" line="332"/>
