@@ -113,7 +113,8 @@ QString commandHelp(const CommandSpec &spec)
 
 CtlCommand::ParseResult usageError(const QString &reason, const QString &usage, QString &message)
 {
-    message = QStringLiteral("%1: %2\n%3").arg(Program, reason, usage);
+    // The reason quotes what was typed, which may hold anything.
+    message = QStringLiteral("%1: %2\n%3").arg(Program, escapeControlCharacters(reason), usage);
     return CtlCommand::UsageError;
 }
 
@@ -143,7 +144,7 @@ bool checkLabel(const QString &text, QString &reason)
                 QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
             reason = QStringLiteral("the label '%1' holds U+%2, which a dimmer can not show "
                                     "(printable ASCII only)")
-                         .arg(escapeControlCharacters(text), code);
+                         .arg(text, code);
             return false;
         }
     }
@@ -230,8 +231,7 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     result.kind = spec->kind;
     result.verbose = parser.isSet(verboseOption);
     if (!spec->positionals.isEmpty() && !parseIpv4(positionals.at(0), result.address))
-        return usageError(QStringLiteral("'%1' is not an IPv4 address")
-                              .arg(escapeControlCharacters(positionals.at(0))),
+        return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(positionals.at(0)),
                           shortUsage, message);
     if (spec->password && parser.isSet(passwordOption)) {
         result.hasPassword = true;
@@ -244,8 +244,7 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         for (const QString &target : targets) {
             QHostAddress address;
             if (!parseIpv4(target, address))
-                return usageError(QStringLiteral("'%1' is not an IPv4 address")
-                                      .arg(escapeControlCharacters(target)),
+                return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(target),
                                   shortUsage, message);
             result.targets.append(address);
         }
@@ -262,10 +261,9 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
                 if (entry.trimmed().isEmpty())
                     continue;
                 if (!parseIpv4(entry.trimmed(), address))
-                    return usageError(
-                        QStringLiteral("%1: '%2' is not an IPv4 address")
-                            .arg(QLatin1String(variable), escapeControlCharacters(entry.trimmed())),
-                        shortUsage, message);
+                    return usageError(QStringLiteral("%1: '%2' is not an IPv4 address")
+                                          .arg(QLatin1String(variable), entry.trimmed()),
+                                      shortUsage, message);
                 usable = true;
             }
             if (!usable)

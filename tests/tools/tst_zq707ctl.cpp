@@ -213,6 +213,10 @@ void TestZq707Ctl::usageErrors_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("no command") << QStringList{} << "no command given";
     QTest::newRow("unknown command") << QStringList{"reboot"} << "unknown command 'reboot'";
+    QTest::newRow("unknown command, escaped")
+        << QStringList{"re\x1b[2Jboot"} << "unknown command 're\\x1B[2Jboot'";
+    QTest::newRow("unknown option, escaped")
+        << QStringList{"status", "127.0.213.1", "--x\ny"} << "Unknown option 'x\\ny'.";
     QTest::newRow("download without output")
         << QStringList{"download", "127.0.50.1"} << "missing --output FILE";
     QTest::newRow("download without address")
