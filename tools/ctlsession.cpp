@@ -332,14 +332,31 @@ bool CtlSession::isOurDevice(const QHostAddress &addr) const
 
 bool CtlSession::loadUploadFile()
 {
+    // A FIFO or a device would block the reading or never end (/dev/zero);
+    // a configuration file is some 100 kB, so anything far larger is none.
+    const qint64 maxFileBytes = 16 * 1024 * 1024;
+    const QFileInfo info(m_command.file);
+    if (info.exists() && !info.isFile()) {
+        fail(QStringLiteral("Can not read %1: %2")
+                 .arg(m_command.file, info.isDir() ? QStringLiteral("it is a folder")
+                                                   : QStringLiteral("it is not a regular file")));
+        return false;
+    }
     QFile file(m_command.file);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("Can not read %1: %2").arg(m_command.file, file.errorString()));
         return false;
     }
+    const QByteArray contents = file.read(maxFileBytes + 1);
+    if (contents.size() > maxFileBytes) {
+        fail(QStringLiteral("Can not read %1: larger than %2 bytes, no configuration file")
+                 .arg(m_command.file)
+                 .arg(maxFileBytes));
+        return false;
+    }
     DimmerConfig config;
     QString error;
-    if (!config.fromJson(file.readAll(), error)) {
+    if (!config.fromJson(contents, error)) {
         fail(QStringLiteral("%1: %2").arg(m_command.file, error));
         return false;
     }

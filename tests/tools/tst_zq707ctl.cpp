@@ -458,6 +458,19 @@ void TestZq707Ctl::outputTargets()
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(QFileInfo(link).isSymLink());
 
+    // Nor are they configuration files to upload; /dev/zero would never end.
+    const QList<QPair<QString, QString>> unreadable{
+        {fifo, "it is not a regular file"},
+        {folder, "it is a folder"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    for (const auto &source : unreadable) {
+        const CtlResult r = runCtl({"upload", "127.0.213.11", source.first});
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, "Can not read " + source.first + ": " + source.second + '\n');
+    }
+
     // "-": the file's text on standard output.
     const CtlResult out = runCtl({"download", "127.0.213.11", "--output", "-"});
     RUN_OK(out);
