@@ -12,13 +12,9 @@
 
 #include <cmath>
 
-namespace {
+// The error texts are shown by the layout view, under its name.
 
-// The texts are shown by the layout view.
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("GraphicPreviewView", text);
-}
+namespace {
 
 bool sane(double value)
 {
@@ -63,17 +59,20 @@ bool LayoutFile::read(const QString &fileName, QString *error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = tr("There was an error while opening file.");
+        *error = QCoreApplication::translate("GraphicPreviewView",
+                                             "There was an error while opening file.");
         return false;
     }
     if (file.size() > MaxFileBytes) {
-        *error = tr("The layout file is too large to be a layout.");
+        *error = QCoreApplication::translate("GraphicPreviewView",
+                                             "The layout file is too large to be a layout.");
         return false;
     }
     const QByteArray json = file.read(MaxFileBytes + 1);
     file.close();
     if (json.size() > MaxFileBytes) {
-        *error = tr("The layout file is too large to be a layout.");
+        *error = QCoreApplication::translate("GraphicPreviewView",
+                                             "The layout file is too large to be a layout.");
         return false;
     }
     return parse(json, error);
@@ -95,7 +94,8 @@ bool LayoutFile::parse(const QByteArray &json, QString *error)
     const double width = root.value(QStringLiteral("width")).toDouble(1);
     const double height = root.value(QStringLiteral("height")).toDouble(1);
     if (!sane(left) || !sane(top) || !sane(width) || !sane(height) || width < 0 || height < 0) {
-        *error = tr("The layout file has an invalid background rectangle.");
+        *error = QCoreApplication::translate(
+            "GraphicPreviewView", "The layout file has an invalid background rectangle.");
         return false;
     }
 
@@ -111,7 +111,9 @@ bool LayoutFile::parse(const QByteArray &json, QString *error)
 
     const QJsonArray array = root.value(QStringLiteral("channels")).toArray();
     if (array.size() > MaxChannels) {
-        *error = tr("The layout file has too many channels (%1).").arg(array.size());
+        *error = QCoreApplication::translate("GraphicPreviewView",
+                                             "The layout file has too many channels (%1).")
+                     .arg(array.size());
         return false;
     }
     QList<Channel> placed;
@@ -132,7 +134,10 @@ bool LayoutFile::parse(const QByteArray &json, QString *error)
                            c.channel >= 0 && c.channel < ChannelsPerDimmer && sane(c.pos.x()) &&
                            sane(c.pos.y());
         if (!valid) {
-            *error = tr("The layout file has an invalid channel entry (number %1).").arg(i + 1);
+            *error = QCoreApplication::translate(
+                         "GraphicPreviewView",
+                         "The layout file has an invalid channel entry (number %1).")
+                         .arg(i + 1);
             return false;
         }
         placed.append(c);
@@ -156,7 +161,8 @@ bool LayoutFile::readPicture(QIODevice *device, QImage *image, QString *error)
     if (!size.isValid())
         return true;
     if (qint64(size.width()) * size.height() > MaxPicturePixels) {
-        *error = tr("The background picture is too large (%1 x %2 pixels).")
+        *error = QCoreApplication::translate(
+                     "GraphicPreviewView", "The background picture is too large (%1 x %2 pixels).")
                      .arg(size.width())
                      .arg(size.height());
         return false;
