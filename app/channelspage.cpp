@@ -275,7 +275,12 @@ void ChannelsPage::fillAnalogChannelsOffsets()
 
 void ChannelsPage::setChannelMerge(QString val)
 {
-    const int merge = DimmerConfig::mergeModeNames().value(val, ChannelConfig::MERGE_LAST);
+    // The value the combo box was filled with for this name: the same whatever
+    // catalogue is installed now.
+    const int item = ui->cBChMerge->findText(val);
+    const int merge = item >= 0
+                          ? ui->cBChMerge->itemData(item).toInt()
+                          : DimmerConfig::mergeModeNames().value(val, ChannelConfig::MERGE_LAST);
     for (int index : editedChannels())
         m_config->channels[index].merge = merge;
 }

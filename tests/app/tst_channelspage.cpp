@@ -3,6 +3,7 @@
 
 #include "channelspage.h"
 #include "dimmerconfig.h"
+#include "uiresources.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -110,6 +112,7 @@ private:
 private slots:
     void initTestCase()
     {
+        initUiResources();
         QCoreApplication::setOrganizationName(QStringLiteral("KVD-test"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_channelspage"));
     }
@@ -544,6 +547,30 @@ private slots:
         widget<QSpinBox>("sBMaxVoltage")->setValue(55);
         QCOMPARE(other.channels[0].maxvoltage, quint8(55));
         QCOMPARE(config, distinctRecord());
+    }
+
+    void polishTexts()
+    {
+        QTranslator polish;
+        QVERIFY(polish.load("polish.qm", ":/translations", QString(), QString()));
+        QCoreApplication::installTranslator(&polish);
+        ChannelsPage polishPage;
+        QCoreApplication::removeTranslator(&polish);
+        polishPage.setConfig(&config);
+        polishPage.resetChannelSelection();
+
+        QCOMPARE(polishPage.findChild<QLabel *>("lSelectedChannelsTitle")->text(),
+                 QString::fromUtf8("Wybrane kanały:"));
+        auto *curve = polishPage.findChild<QComboBox *>("cBChCurve");
+        QCOMPARE(curve->itemText(0), QString("Logarytmiczna"));
+        QCOMPARE(polishPage.findChild<QComboBox *>("cBChPreheat")->itemText(0),
+                 QString::fromUtf8("WYŁ."));
+        // Translated names map to the same values.
+        curve->setCurrentIndex(7);
+        QCOMPARE(config.channels[0].curve, 7);
+        auto *merge = polishPage.findChild<QComboBox *>("cBChMerge");
+        merge->setCurrentIndex(merge->findData(ChannelConfig::MERGE_UNIVERSEA_DMX1));
+        QCOMPARE(config.channels[0].merge, int(ChannelConfig::MERGE_UNIVERSEA_DMX1));
     }
 
     void noRecordNoEdits()

@@ -4,16 +4,19 @@
 #include "curveeditor.h"
 #include "dimmerconfig.h"
 #include "settingspage.h"
+#include "uiresources.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -94,6 +97,7 @@ private:
 private slots:
     void initTestCase()
     {
+        initUiResources();
         QCoreApplication::setOrganizationName(QStringLiteral("KVD-test"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_settingspage"));
     }
@@ -508,6 +512,28 @@ private slots:
         raisePoint();
         QVERIFY(second == kept);
         QVERIFY(first == DimmerConfig());
+    }
+
+    void polishTexts()
+    {
+        QTranslator polish;
+        QVERIFY(polish.load("polish.qm", ":/translations", QString(), QString()));
+        QCoreApplication::installTranslator(&polish);
+        SettingsPage polishPage;
+        QCoreApplication::removeTranslator(&polish);
+        polishPage.setConfig(&config);
+
+        QCOMPARE(polishPage.findChild<QGroupBox *>("gBFan")->title(), QString("Wentylator"));
+        QCOMPARE(polishPage.findChild<QCheckBox *>("cBUsePasswords")->text(),
+                 QString::fromUtf8("Używaj haseł"));
+        auto *action = polishPage.findChild<QComboBox *>("cBNoSignal");
+        QCOMPARE(action->itemText(4), QString("SCENA"));
+        // The scene box follows the action, whatever its text in this language.
+        action->setCurrentIndex(4);
+        QVERIFY(!polishPage.findChild<QSpinBox *>("sBNoSignalScene")->isHidden());
+        QCOMPARE(config.nosignalaction, quint8(4));
+        // Start screens are the dimmer's own names, the same in every language.
+        QCOMPARE(polishPage.findChild<QComboBox *>("cBStartScreen")->itemText(0), QString("Info"));
     }
 
     void leavingTheIpFieldAnnouncesIt()
