@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -231,6 +232,13 @@ void TestMainWindow::polishCatalogue()
     QVERIFY(!translator.isEmpty());
     QCOMPARE(QCoreApplication::translate("MainWindow", "No devices found"),
              QString::fromUtf8("Nie znaleziono urządzeń"));
+    // Qt's own catalogue, when the system has it, for the standard buttons.
+    if (QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) +
+                      "/qtbase_pl.qm")) {
+        QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("&Tak"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QString("&Nie"));
+    }
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::removeTranslator(&qtTranslator);
 
