@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -89,6 +90,7 @@ private slots:
 
     void startState();
     void newEntries();
+    void downloadedEntriesSortedAndEdited();
     void rename_data();
     void rename();
     void copyPaste_data();
@@ -233,8 +235,7 @@ void TestMainWindow::polishCatalogue()
     QCOMPARE(QCoreApplication::translate("MainWindow", "No devices found"),
              QString::fromUtf8("Nie znaleziono urządzeń"));
     // Qt's own catalogue, when the system has it, for the standard buttons.
-    if (QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) +
-                      "/qtbase_pl.qm")) {
+    if (QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_pl.qm")) {
         QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("&Tak"));
         QCOMPARE(box.button(QMessageBox::No)->text(), QString("&Nie"));
@@ -289,6 +290,32 @@ void TestMainWindow::newEntries()
     QVERIFY(tabEdit->isEnabled());
     QCOMPARE(window.prepareDimmerName(QHostAddress("192.168.0.20"), "Stage left"),
              QString("Stage left [192.168.0.20]"));
+}
+
+void TestMainWindow::downloadedEntriesSortedAndEdited()
+{
+    MainWindow window;
+    auto *ip = window.findChild<QLineEdit *>(QStringLiteral("lEIp"));
+    QVERIFY(ip);
+    QVERIFY(
+        QMetaObject::invokeMethod(&window, "appendDeviceConfig",
+                                  Q_ARG(DimmerConfig, config("b", "127.0.70.11", "127.0.70.11"))));
+    QVERIFY(
+        QMetaObject::invokeMethod(&window, "appendDeviceConfig",
+                                  Q_ARG(DimmerConfig, config("a", "127.0.70.12", "127.0.70.12"))));
+    QCOMPARE(list(window)->item(0)->text(), QString("a [127.0.70.12]"));
+    QCOMPARE(list(window)->item(1)->text(), QString("b [127.0.70.11]"));
+    QCOMPARE(list(window)->currentRow(), 0); // the row of the last download stays current
+
+    // The editors work on the record of the current row, also after sorting.
+    list(window)->setCurrentRow(1);
+    QCOMPARE(ip->text(), QString("127.0.70.11"));
+    list(window)->setCurrentRow(0);
+    QCOMPARE(ip->text(), QString("127.0.70.12"));
+    ip->setText("127.0.70.13");
+    emit ip->editingFinished();
+    QCOMPARE(window.configurations().at(0).ip, QHostAddress("127.0.70.13"));
+    QCOMPARE(window.configurations().at(1).ip, QHostAddress("127.0.70.11"));
 }
 
 void TestMainWindow::rename_data()
@@ -377,6 +404,7 @@ void TestMainWindow::copyPaste()
     QCOMPARE(list(window)->item(1)->text(), QString("Beta [127.0.70.42]"));
     const DimmerConfig &network = takeNetwork ? source : target;
     QCOMPARE(pasted.ip, network.ip);
+    QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("lEIp"))->text(), network.ip.toString());
     QCOMPARE(pasted.netmask, network.netmask);
     QCOMPARE(pasted.gateway, network.gateway);
 }
