@@ -109,6 +109,7 @@ private slots:
     void initTestCase();
     void init();
     void notConnected();
+    void discoverNothing();
     void mainRoad();
     void closeWhileDownloading();
 
@@ -150,6 +151,18 @@ void TestMainWindowNet::notConnected()
     release(window, "pBReadConfig");
     release(window, "pBSendConfig");
     WAIT_FOR_BOXES(answerer);
+}
+
+void TestMainWindowNet::discoverNothing()
+{
+    // Nobody answers at this address.
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.99");
+    MainWindow window;
+    ModalAnswerer answerer;
+    answerer.expect("No devices", "No devices found", ModalAnswerer::press(QMessageBox::Ok));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
 }
 
 void TestMainWindowNet::mainRoad()
@@ -295,6 +308,14 @@ void TestMainWindowNet::closeWhileDownloading()
     auto *monitor = window->findChild<ChannelsWidget *>();
     ModalAnswerer answerer;
     QStringList problems;
+    // OK without a choice connects to nothing.
+    answerer.expect("Devices", "", [](QWidget *box) {
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBOk")), Qt::LeftButton);
+    });
+    answerer.expect("No devices", "No selected devices.", ModalAnswerer::press(QMessageBox::Ok));
+    window->findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+
     answerer.expect("Devices", "", selectAll(1, QString(), QString(), &problems));
     answerer.expect("Get configs", QString(), ModalAnswerer::press(QMessageBox::No));
     window->findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
