@@ -1101,7 +1101,7 @@ void TestConnectionManager::lostConnectionComesBack()
     const int restarted = logMark();
     sim = std::make_unique<SimProcess>();
     QVERIFY2(sim->start(arguments), qPrintable(sim->log()));
-    QVERIFY(waitForStatus(run, addr, 20000));
+    QVERIFY(waitForStatus(run, addr, 20000, nullptr, false));
     QCOMPARE(countLog(restarted, {"Log in again", address}), password.isEmpty() ? 0 : 1);
     QCOMPARE(countLog(restarted, {"Log in refused"}), 0);
 }

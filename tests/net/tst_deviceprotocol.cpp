@@ -334,8 +334,6 @@ void TestDeviceProtocol::logIn_data()
     QTest::newRow("0") << QStringLiteral("0") << hex("03 02 06 00 00 00");
     QTest::newRow("65535") << QStringLiteral("65535") << hex("03 02 06 00 FF FF");
     QTest::newRow("leading zeros") << QStringLiteral("007") << hex("03 02 06 00 07 00");
-    // Only the low 16 bits go out.
-    QTest::newRow("70000") << QStringLiteral("70000") << hex("03 02 06 00 70 11");
 }
 
 void TestDeviceProtocol::logIn()
@@ -369,6 +367,9 @@ void TestDeviceProtocol::logInBadText_data()
     QTest::newRow("plus") << QStringLiteral("+5");
     QTest::newRow("blank") << QStringLiteral(" 5");
     QTest::newRow("hex") << QStringLiteral("0x10");
+    // Past 16 bits: its low bits would log in with another password.
+    QTest::newRow("65536") << QStringLiteral("65536");
+    QTest::newRow("70000") << QStringLiteral("70000");
 }
 
 void TestDeviceProtocol::logInBadText()
