@@ -206,7 +206,8 @@ void TestSimDevice::logIn_data()
     QTest::newRow("wrong") << "1235" << false;
     QTest::newRow("letters") << "abcd" << false;
     QTest::newRow("empty") << "" << false;
-    QTest::newRow("same low 16 bits") << QString::number(1234 + 65536) << true;
+    // Not sent at all: its low 16 bits would pass for the right password.
+    QTest::newRow("same low 16 bits") << QString::number(1234 + 65536) << false;
 }
 
 void TestSimDevice::logIn()
