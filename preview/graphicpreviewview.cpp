@@ -17,7 +17,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
-#include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
@@ -28,13 +28,10 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QStandardPaths>
-#include <QTextDocument>
 
 namespace {
 
 const QString LastLayoutKey = QStringLiteral("lastLayout");
-const QString CenteredHtml = QStringLiteral("<div align=\"center\">%1</div>");
-const QString LevelHtml = QStringLiteral("<div align=\"center\">%1%</div>");
 const QString LayoutFilter = QStringLiteral("*.lay707");
 
 constexpr qreal PenWidth = 3;
@@ -65,17 +62,21 @@ void setBrushIfChanged(QAbstractGraphicsShapeItem *item, const QColor &color)
         item->setBrush(QBrush(color));
 }
 
-void setTextColor(ChannelItem *item, const QColor &color)
-{
-    for (int i = 0; i < ChannelItem::LineCount; ++i) {
-        if (item->line(i)->defaultTextColor() != color)
-            item->line(i)->setDefaultTextColor(color);
-    }
-}
-
 bool flagSet(const QList<quint8> &flags, int channel)
 {
     return channel < flags.size() && flags.at(channel);
+}
+
+// "0%" to "100%", made once: every square shows one of them at every poll.
+const QString &levelText(int level)
+{
+    static const QVector<QString> texts = [] {
+        QVector<QString> all;
+        for (int percent = 0; percent <= 100; ++percent)
+            all.append(QString::number(percent) + QLatin1Char('%'));
+        return all;
+    }();
+    return texts.at(qBound(0, level / 10, 100));
 }
 
 } // namespace
@@ -91,7 +92,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     , m_scene(new QGraphicsScene(this))
     , m_background(new QGraphicsRectItem)
     , m_pixmapItem(new QGraphicsPixmapItem)
-    , m_labelMetrics(m_labelFont)
+    , m_labelMetrics(ChannelItem::lineFont(0))
     , m_dialogs(LayoutFileDialogs::standard())
 {
     initUiResources();
@@ -148,6 +149,9 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setDragMode(QGraphicsView::NoDrag);
+    // Every item sets the painter up itself.
+    setOptimizationFlags(QGraphicsView::DontSavePainterState |
+                         QGraphicsView::DontAdjustForAntialiasing);
     setAcceptDrops(true);
 
     const QString last = QSettings().value(LastLayoutKey).toString();
@@ -244,19 +248,20 @@ void GraphicPreviewView::setBackgroundPicture(const QPixmap &picture)
 
 void GraphicPreviewView::setLabel(ChannelItem *item, const QString &text)
 {
-    if (item->label() == text && !item->line(0)->document()->isEmpty())
+    if (item->label() == text && !item->text(0).isEmpty())
         return;
     item->setLabel(text);
-    QGraphicsTextItem *line = item->line(0);
-    if (line->font() != m_labelFont) {
-        m_labelFont = line->font();
-        m_labelMetrics = QFontMetricsF(m_labelFont);
-    }
     QString shown = text;
-    const qreal limit = LabelFill * line->textWidth();
+    const qreal limit = LabelFill * ChannelItem::lineWidth();
     while (!shown.isEmpty() && m_labelMetrics.horizontalAdvance(shown) >= limit)
         shown.chop(1);
-    line->setHtml(CenteredHtml.arg(shown.toHtmlEscaped()));
+    item->setText(0, shown);
+    updateHeader(item);
+}
+
+void GraphicPreviewView::updateHeader(ChannelItem *item)
+{
+    item->setToolTipHeader(toolTipHeader(item->key().first, item->key().second));
 }
 
 QString GraphicPreviewView::toolTipHeader(const QHostAddress &address, int channelNo) const
@@ -287,10 +292,11 @@ void GraphicPreviewView::addChannelItem(QHostAddress address, int channelNo, QPo
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     item->setFlag(QGraphicsItem::ItemIsMovable, !m_locked);
     setLabel(item, dimmerName.isEmpty() ? ipv4Text(key.first) : dimmerName);
-    item->line(1)->setHtml(CenteredHtml.arg(channelNo + 1));
+    item->setText(1, QString::number(channelNo + 1));
     m_items.insert(key, item);
     m_order.append(item);
-    item->setToolTip(toolTipHeader(key.first, channelNo) + QStringLiteral("\n\n") + tr("No data"));
+    updateHeader(item);
+    item->setNoDataDetails();
     m_scene->addItem(item);
     if (!m_batchAdding)
         refreshDevices();
@@ -317,13 +323,11 @@ void GraphicPreviewView::removeChannelItem(QHostAddress address, int channelNo)
 
 void GraphicPreviewView::showNoData(ChannelItem *item)
 {
-    const ChannelKey &key = item->key();
-    item->setToolTip(toolTipHeader(key.first, key.second) + QStringLiteral("\n\n") + tr("No data"));
-    if (item->look() != ChannelItem::Look::NoData || !item->line(2)->document()->isEmpty())
-        item->line(2)->setPlainText(QString());
+    item->setNoDataDetails();
+    item->setText(2, QString());
     setPenIfChanged(item, framePen(Qt::black));
     setBrushIfChanged(item, Qt::gray);
-    setTextColor(item, Qt::black);
+    item->setTextColor(Qt::black);
     item->setLook(ChannelItem::Look::NoData);
     item->setShownLevel(-1);
 }
@@ -338,8 +342,9 @@ void GraphicPreviewView::refreshDevices()
         const QString name = found != m_names.constEnd() ? *found : QString();
         if (!name.isEmpty())
             setLabel(item, name);
-        else if (item->line(0)->toPlainText().isEmpty())
+        else if (item->text(0).isEmpty())
             setLabel(item, ipv4Text(address));
+        updateHeader(item);
     }
 }
 
@@ -380,7 +385,6 @@ void GraphicPreviewView::deviceInfo(QHostAddress addr, StatusInfo info)
 {
     const QHostAddress normalized = normalizedAddress(addr);
     const ErrorFlags &flags = info.errors;
-    const QString separator = QStringLiteral("\n\n");
     for (int i = 0; i < info.channels.size(); ++i) {
         ChannelItem *item = m_items.value(ChannelKey(normalized, i));
         if (!item)
@@ -402,45 +406,29 @@ void GraphicPreviewView::deviceInfo(QHostAddress addr, StatusInfo info)
         errors.chop(1);
         warnings.chop(1);
 
-        QColor brush;
         if (!errors.isEmpty() || !warnings.isEmpty()) {
             const bool error = !errors.isEmpty();
-            const ChannelItem::Look look =
-                error ? ChannelItem::Look::Error : ChannelItem::Look::Warning;
-            brush = error ? ErrorBrush : WarningBrush;
-            if (item->look() != look || !item->line(2)->document()->isEmpty()) {
-                item->line(2)->setHtml(QString());
-                setBrushIfChanged(item, brush);
-                setPenIfChanged(item, framePen(error ? ErrorPen : WarningPen));
-                item->setLook(look);
-                item->setShownLevel(-1);
-            }
+            item->setText(2, QString());
+            setBrushIfChanged(item, error ? ErrorBrush : WarningBrush);
+            setPenIfChanged(item, framePen(error ? ErrorPen : WarningPen));
+            item->setLook(error ? ChannelItem::Look::Error : ChannelItem::Look::Warning);
+            item->setShownLevel(-1);
         } else {
             const int level = channel.override || channel.source == ChannelWidget::AlwaysOnSource
                                   ? 1000
                                   : qBound(0, int(channel.output), 1000);
-            const double factor = level / 1000.0;
-            brush = QColor::fromRgbF(factor, factor, factor);
             if (item->look() != ChannelItem::Look::Live || item->shownLevel() != level) {
-                setBrushIfChanged(item, brush);
+                const double factor = level / 1000.0;
+                setBrushIfChanged(item, QColor::fromRgbF(factor, factor, factor));
                 setPenIfChanged(item, framePen(LivePen));
-                if (item->shownLevel() / 10 != level / 10 ||
-                    item->look() != ChannelItem::Look::Live)
-                    item->line(2)->setHtml(LevelHtml.arg(level / 10));
+                item->setText(2, levelText(level));
                 item->setLook(ChannelItem::Look::Live);
                 item->setShownLevel(level);
             }
         }
-
-        QString toolTip =
-            toolTipHeader(normalized, i) + separator + ChannelWidget::detailText(channel);
-        if (!warnings.isEmpty())
-            toolTip += QStringLiteral("\n\nWARNINGS:\n") + warnings;
-        if (!errors.isEmpty())
-            toolTip += QStringLiteral("\n\nERRORS:\n") + errors;
-        item->setToolTip(toolTip);
-
-        setTextColor(item, item->brush().color().lightnessF() > 0.5 ? Qt::black : Qt::white);
+        // The tooltip itself is put together when it is shown.
+        item->setLiveDetails(channel, warnings, errors);
+        item->setTextColor(item->brush().color().lightnessF() > 0.5 ? Qt::black : Qt::white);
     }
 }
 
@@ -706,6 +694,21 @@ void GraphicPreviewView::slotCenter()
     setOffsetZoom(QPointF(0, 0), float(fit * 0.75));
     m_scene->setSceneRect(m_background->rect());
     m_centerPending = false;
+}
+
+bool GraphicPreviewView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const QPoint pos = static_cast<QHelpEvent *>(event)->pos();
+        for (QGraphicsItem *item = itemAt(pos); item; item = item->parentItem()) {
+            if (item->type() == ChannelItem::Type) {
+                auto *channel = static_cast<ChannelItem *>(item);
+                channel->setToolTip(channel->toolTipText());
+                break;
+            }
+        }
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void GraphicPreviewView::showEvent(QShowEvent *event)

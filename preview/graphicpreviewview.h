@@ -19,7 +19,6 @@ class ChannelItem;
 class LayoutFileDialogs;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
-class QGraphicsTextItem;
 class QMimeData;
 class QPushButton;
 
@@ -103,11 +102,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     bool acceptsChannelDrag(const QMimeData *mime) const;
     ChannelItem *findItem(const QHostAddress &address, int channelNo) const;
     void setLabel(ChannelItem *item, const QString &text);
+    void updateHeader(ChannelItem *item);
     QString toolTipHeader(const QHostAddress &address, int channelNo) const;
     void showNoData(ChannelItem *item);
     void refreshDevices();
@@ -133,7 +134,6 @@ private:
     bool m_centerPending = false;
     bool m_mirroringSelection = false;
     bool m_batchAdding = false;
-    QFont m_labelFont;
     QFontMetricsF m_labelMetrics;
     LayoutFileDialogs *m_dialogs;
 

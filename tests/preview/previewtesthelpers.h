@@ -8,7 +8,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGraphicsTextItem>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -101,7 +100,7 @@ inline DeviceInfo dimmer(const QString &address, const QString &name, int channe
 
 inline QString lineText(const ChannelItem *item, int line)
 {
-    return item->line(line)->toPlainText();
+    return item->text(line);
 }
 
 // A fresh settings store and the names the settings are kept under.

@@ -8,7 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGraphicsRectItem>
-#include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -75,6 +75,7 @@ private slots:
     void backToNoDataKeepsLabel_data();
     void backToNoDataKeepsLabel();
     void labelIsShortenedToFit();
+    void hoverShowsCurrentTooltip();
     void selectionMirroredWithoutEcho();
     void deleteAsksAndRemoves_data();
     void deleteAsksAndRemoves();
@@ -280,10 +281,9 @@ void TestGraphicPreviewView::liveLevelLook()
     QCOMPARE(brushOf(item), QColor::fromRgbF(grey, grey, grey));
     QCOMPARE(item->pen().color(), QColor(67, 179, 37));
     QCOMPARE(item->pen().widthF(), 3.0);
-    for (int i = 0; i < ChannelItem::LineCount; ++i)
-        QCOMPARE(item->line(i)->defaultTextColor(), textColor);
-    QCOMPARE(item->toolTip(), QStringLiteral("Stage left\n10.0.0.5\nchannel: 6\n\n") +
-                                  ChannelWidget::detailText(info.channels[5]));
+    QCOMPARE(item->textColor(), textColor);
+    QCOMPARE(item->toolTipText(), QStringLiteral("Stage left\n10.0.0.5\nchannel: 6\n\n") +
+                                      ChannelWidget::detailText(info.channels[5]));
     // Other channels of the status have no square and change nothing.
     QCOMPARE(view.channelKeys().size(), 1);
 }
@@ -337,10 +337,9 @@ void TestGraphicPreviewView::alarmsColourAndTooltip()
     QCOMPARE(brushOf(item), brush);
     QCOMPARE(item->pen().color(), pen);
     QCOMPARE(lineText(item, 2), QString());
-    for (int i = 0; i < ChannelItem::LineCount; ++i)
-        QCOMPARE(item->line(i)->defaultTextColor(), QColor(Qt::white));
-    QCOMPARE(item->toolTip(), QStringLiteral("Rack\n10.0.0.5\nchannel: 8\n\n") +
-                                  ChannelWidget::detailText(info.channels[7]) + tail);
+    QCOMPARE(item->textColor(), QColor(Qt::white));
+    QCOMPARE(item->toolTipText(), QStringLiteral("Rack\n10.0.0.5\nchannel: 8\n\n") +
+                                      ChannelWidget::detailText(info.channels[7]) + tail);
 
     // A flag list shorter than the channels counts as cleared.
     StatusInfo shortFlags = statusWithLevel(1000);
@@ -370,7 +369,7 @@ void TestGraphicPreviewView::backToNoDataKeepsLabel()
     emit manager()->deviceStatus(QHostAddress(Plain), statusWithLevel(200));
     emit manager()->deviceStatus(QHostAddress("10.0.0.6"), statusWithLevel(200));
     QCOMPARE(lineText(item, 2), QStringLiteral("20%"));
-    QCOMPARE(item->line(0)->defaultTextColor(), QColor(Qt::white));
+    QCOMPARE(item->textColor(), QColor(Qt::white));
     const QString shownLabel = lineText(item, 0);
     QVERIFY(QStringLiteral("Front truss").startsWith(shownLabel));
 
@@ -386,12 +385,11 @@ void TestGraphicPreviewView::backToNoDataKeepsLabel()
     QCOMPARE(brushOf(item), QColor(Qt::gray));
     QCOMPARE(item->pen().color(), QColor(Qt::black));
     QCOMPARE(item->pen().widthF(), 3.0);
-    for (int i = 0; i < ChannelItem::LineCount; ++i)
-        QCOMPARE(item->line(i)->defaultTextColor(), QColor(Qt::black));
+    QCOMPARE(item->textColor(), QColor(Qt::black));
     QCOMPARE(item->label(), QStringLiteral("Front truss"));
     QCOMPARE(lineText(item, 0), shownLabel);
-    QVERIFY(item->toolTip().endsWith(QStringLiteral("channel: 1\n\nNo data")));
-    QVERIFY(item->toolTip().startsWith(QStringLiteral("Front truss\n10.0.0.5\n")));
+    QVERIFY(item->toolTipText().endsWith(QStringLiteral("channel: 1\n\nNo data")));
+    QVERIFY(item->toolTipText().startsWith(QStringLiteral("Front truss\n10.0.0.5\n")));
     // The other dimmer's square stays live.
     QCOMPARE(lineText(other, 2), QStringLiteral("20%"));
 }
@@ -407,9 +405,29 @@ void TestGraphicPreviewView::labelIsShortenedToFit()
     QVERIFY(!shown.isEmpty());
     QVERIFY(longName.startsWith(shown));
     QVERIFY(shown.size() < longName.size());
-    const QFontMetricsF metrics(item->line(0)->font());
+    const QFontMetricsF metrics(ChannelItem::lineFont(0));
     QVERIFY(metrics.horizontalAdvance(shown) < 0.85 * 47);
     QVERIFY(metrics.horizontalAdvance(shown + QLatin1Char('W')) >= 0.85 * 47);
+}
+
+void TestGraphicPreviewView::hoverShowsCurrentTooltip()
+{
+    GraphicPreviewView view;
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    emit manager()->createInfoWidgets({dimmer(Plain, QStringLiteral("Rack"))});
+    view.addChannelItem(QHostAddress(Plain), 2, QPointF(0.5, 0.5));
+    ChannelItem *item = view.channelItem(QHostAddress(Plain), 2);
+    StatusInfo info = statusWithLevel(420);
+    info.errors.fuseMissing[2] = 1;
+    emit manager()->deviceStatus(QHostAddress(Plain), info);
+
+    const QPoint at = view.mapFromScene(item->scenePos());
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    QCOMPARE(item->toolTip(), item->toolTipText());
+    QVERIFY(item->toolTip().endsWith(QStringLiteral("\n\nWARNINGS:\nFUSE MISSING")));
 }
 
 void TestGraphicPreviewView::selectionMirroredWithoutEcho()

@@ -9,7 +9,6 @@
 #include "previewtesthelpers.h"
 #include "simprocess.h"
 
-#include <QGraphicsTextItem>
 #include <QThread>
 
 #include <QtTest>
@@ -96,17 +95,17 @@ void TestPreviewLive::placedSquareShowsSimulatorLevelAndAlarm()
     for (ChannelItem *item : {first, sixth}) {
         const ChannelInfo &channel = latest.channels.at(item->key().second);
         const int level = channel.override || channel.source == 6 ? 1000 : channel.output;
-        QCOMPARE(item->line(2)->toPlainText(), QStringLiteral("%1%").arg(level / 10));
+        QCOMPARE(item->text(2), QStringLiteral("%1%").arg(level / 10));
         QCOMPARE(item->pen().color(), QColor(67, 179, 37));
-        QVERIFY(item->toolTip().startsWith(QStringLiteral("Live rig\n127.0.77.1\nchannel: ")));
+        QVERIFY(item->toolTipText().startsWith(QStringLiteral("Live rig\n127.0.77.1\nchannel: ")));
     }
 
     sim.send(QStringLiteral("alarm 1:overload 1:triac"));
-    QTRY_VERIFY_WITH_TIMEOUT(first->toolTip().contains(QStringLiteral("ERRORS:\nTRIAC SHORTED")),
-                             StatusTimeoutMs);
-    QVERIFY(first->toolTip().contains(QStringLiteral("\n\nWARNINGS:\nOVERLOAD\n\nERRORS:\n")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        first->toolTipText().contains(QStringLiteral("ERRORS:\nTRIAC SHORTED")), StatusTimeoutMs);
+    QVERIFY(first->toolTipText().contains(QStringLiteral("\n\nWARNINGS:\nOVERLOAD\n\nERRORS:\n")));
     QCOMPARE(first->brush().color(), QColor(76, 11, 11));
-    QCOMPARE(first->line(2)->toPlainText(), QString());
+    QCOMPARE(first->text(2), QString());
     // The neighbouring square has no alarm of its own.
     QCOMPARE(sixth->pen().color(), QColor(67, 179, 37));
 
@@ -116,7 +115,7 @@ void TestPreviewLive::placedSquareShowsSimulatorLevelAndAlarm()
     QVERIFY(sim.stop(SIGTERM, exitCode, exitStatus));
     QTRY_COMPARE_WITH_TIMEOUT(first->brush().color(), QColor(Qt::gray), StatusTimeoutMs);
     QCOMPARE(first->label(), QStringLiteral("Live rig"));
-    QVERIFY(first->toolTip().endsWith(QStringLiteral("No data")));
+    QVERIFY(first->toolTipText().endsWith(QStringLiteral("No data")));
 }
 
 QTEST_MAIN(TestPreviewLive)
