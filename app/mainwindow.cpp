@@ -317,6 +317,10 @@ bool MainWindow::askOverwrite(int index, const DimmerConfig &config)
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return false;
+    // Downloads may have changed the list while the question was open.
+    index = findEntry(config);
+    if (index < 0)
+        return false;
     detachEditors();
     m_configs[index] = config;
     relabelRow(index);
@@ -437,7 +441,9 @@ void MainWindow::sendConfig()
     const int row = ui->lWDimmers->currentRow();
     if (row < 0 || row >= m_configs.size())
         return;
-    DimmerConfig &config = m_configs[row];
+    // A copy: the dialogs below run event loops in which downloads may
+    // change the list; the entry is found again afterwards.
+    const DimmerConfig config = m_configs.at(row);
 
     if (!isLocal(config.address)) {
         // A dimmer takes an upload block by block; a value it refuses would
@@ -448,7 +454,7 @@ void MainWindow::sendConfig()
             return;
         }
         emit sendDimmerConfig(config.address, config);
-        config.address = config.ip;
+        m_configs[row].address = config.ip;
         relabelRow(row);
         return;
     }
@@ -476,13 +482,15 @@ void MainWindow::sendConfig()
     if (question.exec() != QMessageBox::Yes)
         return;
     emit sendDimmerConfig(target, config);
-    config.address = config.ip;
-    relabelRow(row);
+    int current = findEntry(config);
+    if (current < 0)
+        return;
+    m_configs[current].address = config.ip;
+    relabelRow(current);
 
     // Older entries of the dimmer that now holds this configuration are out of date.
     static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]$"));
     detachEditors();
-    int current = row;
     for (int i = m_configs.size() - 1; i >= 0; --i) {
         const QListWidgetItem *item = ui->lWDimmers->item(i);
         const QRegularExpressionMatch match = bracketed.match(item ? item->text() : QString());
@@ -494,10 +502,8 @@ void MainWindow::sendConfig()
         m_configs.removeAt(i);
         if (i < current)
             --current;
-        else if (i == current)
-            current = -1;
     }
-    rebuildRows(current >= 0 ? current : qMin(row, m_configs.size() - 1));
+    rebuildRows(current);
 }
 
 void MainWindow::copyConfig()
@@ -509,12 +515,17 @@ void MainWindow::copyConfig()
 
 void MainWindow::pasteConfig()
 {
-    const int row = ui->lWDimmers->currentRow();
+    int row = ui->lWDimmers->currentRow();
     if (row < 0 || row >= m_configs.size())
         return;
+    const DimmerConfig before = m_configs.at(row);
     const auto answer = QMessageBox::question(
         this, tr("Network settings"), tr("Change network settings from copied configuration?"),
         QMessageBox::Yes | QMessageBox::No);
+    // Downloads may have changed the list while the question was open.
+    row = findEntry(before);
+    if (row < 0)
+        return;
     detachEditors();
     DimmerConfig &config = m_configs[row];
     const QString name = config.name;
@@ -538,12 +549,13 @@ void MainWindow::pasteConfig()
 
 void MainWindow::changeDimmerName(QListWidgetItem *item)
 {
-    const int row = ui->lWDimmers->row(item);
+    int row = ui->lWDimmers->row(item);
     if (row < 0 || row >= m_configs.size())
         return;
+    const DimmerConfig before = m_configs.at(row);
     bool ok = false;
     QString text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"),
-                                         QLineEdit::Normal, m_configs.at(row).name, &ok);
+                                         QLineEdit::Normal, before.name, &ok);
     while (ok && !text.isEmpty() && text.size() > MaxNameLength) {
         QMessageBox::information(this, tr("To long name"), tr("You can set only 32 characters"));
         text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"), QLineEdit::Normal,
@@ -558,6 +570,10 @@ void MainWindow::changeDimmerName(QListWidgetItem *item)
             return;
         }
     }
+    // Downloads may have changed the list while the dialogs were open.
+    row = findEntry(before);
+    if (row < 0)
+        return;
     m_configs[row].name = text;
     relabelRow(row);
     rebuildRows(sortByName(row));
@@ -669,6 +685,8 @@ void MainWindow::saveConfig()
     const int row = ui->lWDimmers->currentRow();
     if (row < 0 || row >= m_configs.size())
         return;
+    // The entry as it was when the user asked; the dialog runs an event loop.
+    const DimmerConfig config = m_configs.at(row);
     const QString start =
         QSettings().value(QStringLiteral("savePath"), QDir::homePath()).toString();
     QString fileName = QFileDialog::getSaveFileName(this, tr("Save As..."), start,
@@ -678,7 +696,7 @@ void MainWindow::saveConfig()
     if (!fileName.contains(QLatin1String(FileExtension), Qt::CaseSensitive))
         fileName += QLatin1String(FileExtension);
     rememberFolder(fileName);
-    writeConfigFile(fileName, m_configs.at(row));
+    writeConfigFile(fileName, config);
 }
 
 // ---------------------------------------------------------------------------

@@ -369,13 +369,16 @@ void TestMainWindow::rename()
 void TestMainWindow::copyPaste_data()
 {
     QTest::addColumn<bool>("takeNetwork");
-    QTest::newRow("keep network settings") << false;
-    QTest::newRow("take network settings") << true;
+    QTest::addColumn<bool>("downloadMeanwhile"); // a download sorts in while the question is open
+    QTest::newRow("keep network settings") << false << false;
+    QTest::newRow("take network settings") << true << false;
+    QTest::newRow("a download arrives during the question") << true << true;
 }
 
 void TestMainWindow::copyPaste()
 {
     QFETCH(bool, takeNetwork);
+    QFETCH(bool, downloadMeanwhile);
     MainWindow window;
     DimmerConfig source = config("Alpha", "127.0.70.41", "127.0.70.41");
     source.netmask = QHostAddress("255.255.0.0");
@@ -391,20 +394,32 @@ void TestMainWindow::copyPaste()
     release(window, "pBCopyConfig");
     list(window)->setCurrentRow(1);
     ModalAnswerer answerer;
-    answerer.expect("Network settings", "Change network settings from copied configuration?",
-                    ModalAnswerer::press(takeNetwork ? QMessageBox::Yes : QMessageBox::No));
+    const auto answer = ModalAnswerer::press(takeNetwork ? QMessageBox::Yes : QMessageBox::No);
+    answerer.expect(
+        "Network settings", "Change network settings from copied configuration?",
+        [&](QWidget *box) {
+            if (downloadMeanwhile)
+                QMetaObject::invokeMethod(
+                    &window, "appendDeviceConfig",
+                    Q_ARG(DimmerConfig, config("0 first", "127.0.70.43", "127.0.70.43")));
+            answer(box);
+        });
     release(window, "pBPasteConfig");
     WAIT_FOR_BOXES(answerer);
 
-    const DimmerConfig pasted = window.configurations().at(1);
+    const int row = downloadMeanwhile ? 2 : 1;
+    QCOMPARE(window.configurations().size(), row + 1);
+    const DimmerConfig pasted = window.configurations().at(row);
     QCOMPARE(pasted.fancfg.max, source.fancfg.max);
     QCOMPARE(pasted.name, target.name);
     // The entry still belongs to its own dimmer.
     QCOMPARE(pasted.address, target.address);
-    QCOMPARE(list(window)->item(1)->text(), QString("Beta [127.0.70.42]"));
+    QCOMPARE(list(window)->item(row)->text(), QString("Beta [127.0.70.42]"));
     const DimmerConfig &network = takeNetwork ? source : target;
     QCOMPARE(pasted.ip, network.ip);
-    QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("lEIp"))->text(), network.ip.toString());
+    if (!downloadMeanwhile) // the editors show the pasted entry
+        QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("lEIp"))->text(),
+                 network.ip.toString());
     QCOMPARE(pasted.netmask, network.netmask);
     QCOMPARE(pasted.gateway, network.gateway);
 }
