@@ -1,4 +1,5 @@
 #include "appsetup.h"
+#include "commandline.h"
 #include "mainwindow.h"
 #include "screenshot.h"
 
@@ -7,6 +8,10 @@
 
 int main(int argc, char *argv[])
 {
+    int exitCode = 0;
+    if (CommandLine::answersAtOnce(argc, argv, exitCode))
+        return exitCode;
+
     QApplication app(argc, argv);
     AppSetup::configureApplication(app);
 
@@ -16,8 +21,13 @@ int main(int argc, char *argv[])
                                  translator, qtTranslator);
     AppSetup::applyStyleSheet(app);
 
+    const CommandLine commandLine(QApplication::arguments());
+    if (!commandLine.isValid())
+        return commandLine.reportError();
+
     MainWindow window;
     window.show();
+    commandLine.openFilesLater(&window);
     scheduleScreenshot(&window);
     return app.exec();
 }
