@@ -1,7 +1,8 @@
 // Draws the program's own pictures: the window icon (zq707.png), the logo of
-// the Contact box (logo.png) and the show/hide password icons (eye.png,
-// eye_closed.png). A dimmer's rising arc of levels with a lightning bolt, in
-// the theme's blue #52B1EE and orange #FF7E22 on dark grey.
+// the Contact box (logo.png), the show/hide password icons (eye.png,
+// eye_closed.png) and the style sheet's arrows (arrow_up.png, arrow_down.png).
+// The emblem is a dimmer's rising arc of levels with a lightning bolt, in the
+// theme's blue #52B1EE and orange #FF7E22 on dark grey.
 // Build and run: scripts/graphics/draw.sh (writes into resources/graphics/).
 
 #include <QDir>
@@ -149,6 +150,23 @@ QImage eye(bool crossed)
     return image;
 }
 
+// A chevron for spin boxes and combo boxes, pointing up or down.
+QImage arrow(bool up)
+{
+    const int w = 20, h = 12;
+    QImage image = canvas(w, h);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Light, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPolygonF line;
+    if (up)
+        line << QPointF(3, 9.5) << QPointF(10, 2.5) << QPointF(17, 9.5);
+    else
+        line << QPointF(3, 2.5) << QPointF(10, 9.5) << QPointF(17, 2.5);
+    p.drawPolyline(line);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -159,5 +177,7 @@ int main(int argc, char *argv[])
     ok = save(logo(), dir, "logo.png") && ok;
     ok = save(eye(false), dir, "eye.png") && ok;
     ok = save(eye(true), dir, "eye_closed.png") && ok;
+    ok = save(arrow(true), dir, "arrow_up.png") && ok;
+    ok = save(arrow(false), dir, "arrow_down.png") && ok;
     return ok ? 0 : 1;
 }
