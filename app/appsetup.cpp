@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QPalette>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -51,6 +52,12 @@ void installTranslators(QCoreApplication &app, Language language, QTranslator &a
 void applyStyleSheet(QApplication &app)
 {
     initUiResources();
+    // Links in rich text take their colour from the palette, which the style
+    // sheet cannot reach: the theme's blue instead of the default dark blue.
+    QPalette palette = app.palette();
+    palette.setColor(QPalette::Link, QColor(0x52, 0xB1, 0xEE));
+    palette.setColor(QPalette::LinkVisited, QColor(0x52, 0xB1, 0xEE));
+    app.setPalette(palette);
     app.setStyleSheet(StyleSheet::load());
 }
 
