@@ -165,7 +165,12 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     }
 }
 
-GraphicPreviewView::~GraphicPreviewView() = default;
+GraphicPreviewView::~GraphicPreviewView()
+{
+    // The scene outlives this part of the view while the widget tears its
+    // children down; its last selection change must not come back here.
+    disconnect(m_scene, nullptr, this, nullptr);
+}
 
 QPushButton *GraphicPreviewView::createButton(const char *icon, bool repeat)
 {
