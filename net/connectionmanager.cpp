@@ -636,7 +636,7 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
     // otherwise the dimmer keeps the blocks taken up to the refused one.
     const QString problem = uploadProblem(config, addr);
     if (!problem.isEmpty()) {
-        qDebug() << "not send" << problem;
+        qDebug() << "upload refused" << problem;
         emit errorOccured(problem);
         return;
     }
