@@ -52,7 +52,11 @@ const QList<CommandSpec> &commandSpecs()
          true,
          "upload   ADDR FILE.cfg707 [--password P]",
          "Sends the configuration in FILE to the dimmer at ADDR. When the file gives the\n"
-         "dimmer another IP address, the dimmer moves there and is reconnected."},
+         "dimmer another IP address, the dimmer moves there and is reconnected.\n"
+         "A file with a value the dimmer would refuse (address, mask, program, password)\n"
+         "is refused before anything is sent. When the upload breaks off half-way, the\n"
+         "message names the block that failed: the dimmer then holds part of the new\n"
+         "configuration, and the file should be sent again."},
         {"status",
          CtlCommand::Status,
          {QStringLiteral("ADDR")},
