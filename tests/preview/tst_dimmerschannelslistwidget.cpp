@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QGraphicsScene>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ private slots:
 
     void rowsFollowDeviceListAndPlacedChannels();
     void rebuildForgetsOldRows();
+    void readingLayoutRecoloursRows();
     void dragPayloadOfChannel();
     void dragStartsOnlyForOneChannelRow_data();
     void dragStartsOnlyForOneChannelRow();
@@ -104,6 +106,37 @@ void TestDimmersChannelsList::rebuildForgetsOldRows()
     QCOMPARE(list.topLevelItem(0)->childCount(), 3);
     QVERIFY(!list.channelRow(QHostAddress("10.21.0.1"), 0));
     QVERIFY(list.channelRow(QHostAddress("::ffff:10.21.0.2"), 2));
+}
+
+void TestDimmersChannelsList::readingLayoutRecoloursRows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.lay707"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"({"channels": [{"address": "::ffff:10.30.0.1", "channel": 2, "x": 0.5, "y": 0.5}]})");
+    }
+    GraphicPreviewView view;
+    DimmersChannelsListWidget list;
+    list.setPreviewView(&view);
+    view.addChannelItem(QHostAddress("10.30.0.1"), 0, QPointF());
+    emit manager()->createInfoWidgets({dimmer("10.30.0.1", "Rack", 4)});
+    QCOMPARE(list.channelRow(QHostAddress("10.30.0.1"), 0)->foreground(0).color(), Green);
+
+    QStringList colours;
+    connect(&view, &GraphicPreviewView::channelRemoved, this, [&](Key key) {
+        colours.append(
+            QStringLiteral("removed %1 %2")
+                .arg(key.second)
+                .arg(list.channelRow(key.first, key.second)->foreground(0).color() == Red));
+    });
+    view.readLayoutFromFile(path);
+    QCOMPARE(colours, QStringList{"removed 0 1"});
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(list.channelRow(QHostAddress("10.30.0.1"), c)->foreground(0).color(),
+                 c == 2 ? Green : Red);
 }
 
 void TestDimmersChannelsList::dragPayloadOfChannel()
