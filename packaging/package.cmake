@@ -53,14 +53,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR KVD)
 set(CPACK_PACKAGE_CONTACT "Zq707 developers <zq707@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration and monitoring tool for ZQ707/ZQ909 stage dimmers")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Zq707 finds ZQ707 and ZQ909 networked stage dimmers on the local network, logs in, \
-downloads, edits and sends back their whole configuration (input patch, merge modes, \
-dimming curves, scenes and programs, fan, display, network, Art-Net and password \
-settings), keeps configurations in .cfg707 files and monitors every connected dimmer \
-live, also over a picture of the stage kept in .lay707 layout files. The package also \
-holds zq707ctl, a scriptable command-line client, zq707-sim, a simulated dimmer for \
-training and testing without hardware, and the manual in English and Polish.")
+# Wrapped for the package's control file: one paragraph, lines of < 80.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Zq707 finds ZQ707 and ZQ909 networked stage dimmers on the local network,\n"
+    "logs in, downloads, edits and sends back their whole configuration (input\n"
+    "patch, merge modes, dimming curves, scenes and programs, fan, display,\n"
+    "network, Art-Net and password settings), keeps configurations in .cfg707\n"
+    "files and monitors every connected dimmer live, also over a picture of the\n"
+    "stage kept in .lay707 layout files. The package also holds zq707ctl, a\n"
+    "scriptable command-line client, zq707-sim, a simulated dimmer for training\n"
+    "and testing without hardware, and the manual in English and Polish.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
