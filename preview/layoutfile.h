@@ -25,7 +25,7 @@ public:
     };
 
     // Limits for untrusted files, far beyond any real stage.
-    static constexpr qint64 MaxFileBytes = 256LL * 1024 * 1024;
+    static constexpr qint64 MaxFileBytes = 128LL * 1024 * 1024;
     static constexpr qint64 MaxPicturePixels = 100LL * 1000 * 1000;
     static constexpr int MaxChannels = 10000;
     static constexpr int ChannelsPerDimmer = 24;

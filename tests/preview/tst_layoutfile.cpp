@@ -68,6 +68,7 @@ private slots:
     void pictureWrittenBackAsPng();
     void badFileLeavesLayoutUnchanged_data();
     void badFileLeavesLayoutUnchanged();
+    void oversizedFileIsNotRead();
     void unwritableSaveReportsAndKeepsLastLayout();
     void saveDialogStartsWhereTheLastLayoutIs();
     void lastLayoutReopenedAtStart();
@@ -311,6 +312,22 @@ void TestLayoutFile::badFileLeavesLayoutUnchanged()
     QVERIFY(qAbs(rect.x() - 0.5) < 1e-9 && qAbs(rect.width() - 3) < 1e-9);
     QCOMPARE(view.backgroundPicture().size(), QSize(30, 10));
     QCOMPARE(QSettings().value(LastLayout).toString(), QStringLiteral("/somewhere/else.lay707"));
+}
+
+void TestLayoutFile::oversizedFileIsNotRead()
+{
+    // Sparse: the size is there without the disk space.
+    const QString path = m_dir.filePath(QStringLiteral("huge.lay707"));
+    QVERIFY(writeFile(path, "{"));
+    QVERIFY(QFile::resize(path, 129LL * 1024 * 1024));
+    GraphicPreviewView view;
+    view.addChannelItem(QHostAddress("10.6.0.2"), 1, QPointF());
+    ModalAnswer box(QMessageBox::Ok);
+    view.readLayoutFromFile(path);
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("The layout file is too large to be a layout."));
+    QVERIFY(view.hasChannelItem(QHostAddress("10.6.0.2"), 1));
+    QFile::remove(path);
 }
 
 void TestLayoutFile::unwritableSaveReportsAndKeepsLastLayout()
