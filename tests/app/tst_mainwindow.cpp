@@ -26,8 +26,10 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -102,6 +104,7 @@ private slots:
     void saveNames_data();
     void saveNames();
     void saveUnwritable();
+    void saveWriteFailureKeepsOldFile();
     void polishFileName();
     void languageSwitch();
     void manual_data();
@@ -555,6 +558,43 @@ void TestMainWindow::saveUnwritable()
     window.findChild<QAction *>(QStringLiteral("actionSave"))->trigger();
     WAIT_FOR_BOXES(answerer);
     QVERIFY(!QFile::exists(plain + "/stage.cfg707"));
+}
+
+void TestMainWindow::saveWriteFailureKeepsOldFile()
+{
+    MainWindow window;
+    QVERIFY(openEntry(window, config("Stage", "127.0.70.5")));
+    const QString path = m_dir->filePath("stage.cfg707");
+    QVERIFY(writeFile(path, "old content"));
+
+    // A file size limit makes the write itself fail, after the file was opened.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    ModalAnswerer answerer;
+    answerer.expect("Save As...", QString(), ModalAnswerer::chooseFile(path));
+    // The file dialog's own question before replacing a file.
+    answerer.expect("Save As...", QString(), ModalAnswerer::press(QMessageBox::Yes));
+    answerer.expect("Error", QString(), [](QWidget *box) {
+        if (ModalAnswerer::textOf(box).startsWith("Error while writing file"))
+            ModalAnswerer::press(QMessageBox::Ok)(box);
+    });
+    release(window, "pBSaveConfig");
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.done(), qPrintable(answerer.report()), BoxTimeoutMs);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), BoxTimeoutMs);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old content"));
+    QCOMPARE(QDir(m_dir->path()).entryList({"stage.cfg707*"}, QDir::Files),
+             QStringList{"stage.cfg707"});
 }
 
 void TestMainWindow::polishFileName()
