@@ -4,6 +4,7 @@
 // table in main(). Run with -platform offscreen or under xvfb-run.
 //
 //   bench_statusround [--rounds N] [--devices N] [--only NAME] [--unstyled]
+//                     [--screenshot FILE]
 
 #include "channelswidget.h"
 #include "devicewidget.h"
@@ -15,12 +16,22 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
 namespace {
+
+// Where measureChannelMonitor saves a picture of the monitor (--screenshot).
+QString s_screenshot;
+
+// The main window's initial size.
+constexpr int WindowWidth = 900;
+constexpr int WindowHeight = 767;
 
 double elapsedMs(const QElapsedTimer &timer)
 {
@@ -36,25 +47,56 @@ void settle()
         QCoreApplication::sendPostedEvents();
 }
 
+// Shows the window and waits until the platform has exposed it: only an
+// exposed window paints.
+void showExposed(QWidget &window)
+{
+    window.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) &&
+           timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+}
+
 // The channel monitor with a panel per dimmer, as the preview window holds
-// it: one round = every dimmer's status through deviceInfo, then layout and
-// painting.
+// it, in a window of the main window's initial size: one round = every
+// dimmer's status through deviceInfo, then layout and painting of what is on
+// screen.
 RoundTimes measureChannelMonitor(const StatusRound &data, int rounds)
 {
     QWidget window;
-    window.resize(1280, 900);
+    window.resize(WindowWidth, WindowHeight);
     auto *layout = new QVBoxLayout(&window);
     auto *filterBox = new QComboBox(&window);
     auto *monitor = new ChannelsWidget(filterBox, &window);
     layout->addWidget(filterBox);
     layout->addWidget(monitor);
     monitor->createDeviceWidgets(data.devices);
-    window.show();
+    showExposed(window);
     // Warm-up: the first round builds tooltips and styles for everything.
     for (int r = 0; r < 2; ++r) {
         for (int d = 0; d < data.devices.size(); ++d)
             monitor->deviceInfo(data.devices.at(d).address, data.round(r).at(d));
         settle();
+    }
+
+    if (!s_screenshot.isEmpty()) {
+        // One panel on its information page and one with a lost connection,
+        // to see every face of the monitor.
+        if (DeviceWidget *panel =
+                monitor->deviceWidget(data.devices.at(qMin(3, data.devices.size() - 1)).address))
+            QMetaObject::invokeMethod(panel, "changeShownInformation", Qt::DirectConnection);
+        if (data.devices.size() > 4)
+            monitor->informationTimeout(data.devices.at(4).address,
+                                        QAbstractSocket::ConnectionRefusedError);
+        if (auto *scroll = monitor->findChild<QScrollArea *>())
+            scroll->verticalScrollBar()->setValue(
+                monitor->deviceWidget(data.devices.at(qMin(3, data.devices.size() - 1)).address)
+                    ->y());
+        QCoreApplication::processEvents();
+        window.grab().save(s_screenshot);
     }
 
     RoundTimes times;
@@ -66,6 +108,7 @@ RoundTimes measureChannelMonitor(const StatusRound &data, int rounds)
         for (int d = 0; d < data.devices.size(); ++d)
             monitor->deviceInfo(data.devices.at(d).address, statuses.at(d));
         times.feedMs.append(elapsedMs(timer));
+        times.feedCpuMs.append(threadCpuMs() - cpuStart);
         settle();
         times.ms.append(elapsedMs(timer));
         times.cpuMs.append(threadCpuMs() - cpuStart);
@@ -77,14 +120,14 @@ RoundTimes measureChannelMonitor(const StatusRound &data, int rounds)
 RoundTimes measurePanelBlink(const StatusRound &data, int rounds)
 {
     QWidget window;
-    window.resize(1280, 900);
+    window.resize(WindowWidth, WindowHeight);
     auto *layout = new QVBoxLayout(&window);
     auto *filterBox = new QComboBox(&window);
     auto *monitor = new ChannelsWidget(filterBox, &window);
     layout->addWidget(filterBox);
     layout->addWidget(monitor);
     monitor->createDeviceWidgets(data.devices);
-    window.show();
+    showExposed(window);
     for (int d = 0; d < data.devices.size(); ++d)
         monitor->deviceInfo(data.devices.at(d).address, data.round(1).at(d));
     settle();
@@ -102,6 +145,7 @@ RoundTimes measurePanelBlink(const StatusRound &data, int rounds)
         for (DeviceWidget *panel : qAsConst(alarmed))
             QMetaObject::invokeMethod(panel, "changeBoxBorder", Qt::DirectConnection);
         times.feedMs.append(elapsedMs(timer));
+        times.feedCpuMs.append(threadCpuMs() - cpuStart);
         settle();
         times.ms.append(elapsedMs(timer));
         times.cpuMs.append(threadCpuMs() - cpuStart);
@@ -142,7 +186,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption plainOption(QStringLiteral("unstyled"),
                                          QStringLiteral("Without the application style sheet."));
     parser.addOption(plainOption);
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save a picture of the monitor after the warm-up rounds."),
+        QStringLiteral("FILE"));
+    parser.addOption(screenshotOption);
     parser.process(app);
+    s_screenshot = parser.value(screenshotOption);
     if (!parser.isSet(plainOption))
         app.setStyleSheet(StyleSheet::load());
     const int rounds = qMax(1, parser.value(roundsOption).toInt());
@@ -168,15 +218,18 @@ int main(int argc, char *argv[])
         out << QStringLiteral("%1 (%2):\n"
                               "  wall clock  median %3 ms, worst %4 ms per round\n"
                               "  thread CPU  median %5 ms, worst %6 ms per round\n"
-                              "  in the slots (before layout and painting), wall clock"
-                              "  median %7 ms, worst %8 ms\n")
+                              "  of which in the slots (before layout and painting):\n"
+                              "    wall clock  median %7 ms, worst %8 ms\n"
+                              "    thread CPU  median %9 ms, worst %10 ms\n")
                    .arg(m.name, m.description)
                    .arg(RoundTimes::median(times.ms), 0, 'f', 2)
                    .arg(RoundTimes::worst(times.ms), 0, 'f', 2)
                    .arg(RoundTimes::median(times.cpuMs), 0, 'f', 2)
                    .arg(RoundTimes::worst(times.cpuMs), 0, 'f', 2)
                    .arg(RoundTimes::median(times.feedMs), 0, 'f', 2)
-                   .arg(RoundTimes::worst(times.feedMs), 0, 'f', 2);
+                   .arg(RoundTimes::worst(times.feedMs), 0, 'f', 2)
+                   .arg(RoundTimes::median(times.feedCpuMs), 0, 'f', 2)
+                   .arg(RoundTimes::worst(times.feedCpuMs), 0, 'f', 2);
         out.flush();
     }
     return 0;

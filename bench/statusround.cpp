@@ -32,12 +32,13 @@ StatusInfo makeStatus(int device, int variant)
     status.current = quint16(100 + device + variant);
     status.fans = {1, quint8(variant % 2)};
 
-    // A third of the dimmers in alarm; in one of every 16 the alarm comes
+    // A third of the dimmers in alarm, on channels that stay the same (a
+    // faulty load stays faulty); in one of every 16 dimmers the alarm comes
     // and goes from round to round.
     ErrorFlags &e = status.errors;
     const bool alarmed = device % 3 == 0 && (device % 16 != 0 || variant % 2 == 0);
     if (alarmed) {
-        e.overload[(device + variant) % 24] = 1;
+        e.overload[(device * 3) % 24] = 1;
         e.triacShorted[(device * 7) % 24] = 1;
         e.openCircuit[(device * 5 + 3) % 24] = 1;
         if (device % 9 == 0)

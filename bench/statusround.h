@@ -29,8 +29,10 @@ struct RoundTimes
     // The processor time of the user-interface thread in each round: on a busy
     // machine a steadier figure than the wall-clock time.
     QVector<double> cpuMs;
-    // The part of each round spent in the views' own slots, before layout and painting.
+    // The part of each round spent in the views' own slots, before layout and
+    // painting: wall clock and thread processor time.
     QVector<double> feedMs;
+    QVector<double> feedCpuMs;
 
     static double median(QVector<double> values);
     static double worst(const QVector<double> &values);

@@ -122,9 +122,16 @@ int ChannelsWidget::filterEntryOf(const QHostAddress &addr) const
         return -1;
     // The whole address in its brackets: 10.0.0.1 must not find 10.0.0.12.
     const QString suffix = QStringLiteral(" (%1)").arg(ipv4Text(addr));
-    for (int i = 1; i < m_filterBox->count(); ++i)
-        if (m_filterBox->itemText(i).endsWith(suffix))
+    // Where the entry was found the last time; entries move only when others go.
+    const int hint = m_entryHints.value(key(addr), -1);
+    if (hint > 0 && hint < m_filterBox->count() && m_filterBox->itemText(hint).endsWith(suffix))
+        return hint;
+    for (int i = 1; i < m_filterBox->count(); ++i) {
+        if (m_filterBox->itemText(i).endsWith(suffix)) {
+            m_entryHints.insert(key(addr), i);
             return i;
+        }
+    }
     return -1;
 }
 

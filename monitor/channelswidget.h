@@ -67,4 +67,6 @@ private:
     QHash<QHostAddress, DeviceWidget *> m_panels;
     QList<DeviceWidget *> m_panelOrder;
     QComboBox *m_filterBox = nullptr;
+    // Filter entry index last found per address (a hint, checked before use).
+    mutable QHash<QHostAddress, int> m_entryHints;
 };

@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 #include <QVector>
@@ -189,6 +191,15 @@ ChannelWidget::ChannelWidget(int channelIndex, QWidget *parent)
     // A gauge of fixed size: a new bar colour or text then never lays out the
     // whole monitor again.
     setFixedSize(GaugeWidth, GaugeHeight);
+    // Opaque: a changed bar is painted over the gauge's own background only,
+    // not over every layer of the panel and the monitor behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ChannelWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().color(backgroundRole()));
 }
 
 ChannelWidget::~ChannelWidget() = default;

@@ -21,7 +21,7 @@ class ChannelWidget : public QWidget
 public:
     // The input source that keeps a channel at full whatever its inputs.
     static constexpr quint8 AlwaysOnSource = 6;
-    static constexpr int GaugeWidth = 34;
+    static constexpr int GaugeWidth = 31;
     static constexpr int GaugeHeight = 160;
 
     explicit ChannelWidget(int channelIndex, QWidget *parent = nullptr);
@@ -47,6 +47,7 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private slots:
