@@ -18,7 +18,7 @@ done
 
 "$top/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZQ707_FUZZ=ON -DZQ707_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
+    -DZQ707_FUZZ=ON -DZQ707_BUILD_UI=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz
 
 export LSAN_OPTIONS="suppressions=$top/tests/fuzz/lsan.supp"
