@@ -148,21 +148,21 @@ QString percentText(quint16 tenths)
 struct ChannelWidget::DetailTexts
 {
     DetailTexts()
-        : fullOutput(tr("Channel output:\tFULL\n"))
-        , output(tr("Channel output:\t%1%\n"))
-        , inputValue(tr("Input value:\t\t%1\n"))
-        , fuse(tr("Fuse:\t\t\t%1\n"))
-        , merge(tr("Merge mode:\t%1\n"))
-        , override(tr("Override:\t\t%1\n"))
-        , dmxInput(tr("%1: \t\t\t%2\n"))
-        , otherInput(tr("%1: \t\t%2\n"))
-        , ok(tr("OK"))
-        , no(tr("NO"))
-        , on(tr("ON"))
-        , off(tr("OFF"))
+        : fullOutput(QCoreApplication::translate("ChannelWidget", "Channel output:\tFULL\n"))
+        , output(QCoreApplication::translate("ChannelWidget", "Channel output:\t%1%\n"))
+        , inputValue(QCoreApplication::translate("ChannelWidget", "Input value:\t\t%1\n"))
+        , fuse(QCoreApplication::translate("ChannelWidget", "Fuse:\t\t\t%1\n"))
+        , merge(QCoreApplication::translate("ChannelWidget", "Merge mode:\t%1\n"))
+        , override(QCoreApplication::translate("ChannelWidget", "Override:\t\t%1\n"))
+        , dmxInput(QCoreApplication::translate("ChannelWidget", "%1: \t\t\t%2\n"))
+        , otherInput(QCoreApplication::translate("ChannelWidget", "%1: \t\t%2\n"))
+        , ok(QCoreApplication::translate("ChannelWidget", "OK"))
+        , no(QCoreApplication::translate("ChannelWidget", "NO"))
+        , on(QCoreApplication::translate("ChannelWidget", "ON"))
+        , off(QCoreApplication::translate("ChannelWidget", "OFF"))
     {
         for (const char *name : MergeNames)
-            mergeNames.append(tr(name));
+            mergeNames.append(QCoreApplication::translate("ChannelWidget", name));
         for (const char *name : InputNames)
             inputNames.append(QCoreApplication::translate("QObject", name));
     }

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolTip>
+#include <QTranslator>
 
 // A channel record as a column of the test tables.
 struct Channel
@@ -235,6 +236,24 @@ private slots:
         QVERIFY(bar(gauge)->toolTip().startsWith("Channel output:\tFULL\n"));
         gauge.setChannelInfo(channel(100));
         QVERIFY(nameLabel(gauge)->toolTip().startsWith("Channel output:\t10%\n"));
+    }
+
+    void toolTipInPolish()
+    {
+        ChannelWidget gauge(0);
+        ChannelInfo info = channel(505, 5);
+        info.inputs = {1, 2, 3, 4, 5, 6, 7, 8};
+        gauge.setChannelInfo(info);
+        QTranslator polish;
+        QVERIFY(polish.load(QStringLiteral(":/translations/polish.qm")));
+        QCoreApplication::installTranslator(&polish);
+        QTRY_VERIFY(gauge.toolTipText().startsWith(QString::fromUtf8("Wyjście kanału:\t50.5%\n")));
+        QVERIFY(gauge.toolTipText().contains(QString::fromUtf8("Tryb łączenia:\tAnalogowe\n")));
+        QCOMPARE(bar(gauge)->toolTip(), gauge.toolTipText());
+        QCOMPARE(ChannelWidget::detailText(info), gauge.toolTipText());
+        QCoreApplication::removeTranslator(&polish);
+        QTRY_VERIFY(gauge.toolTipText().startsWith("Channel output:\t50.5%\n"));
+        QCOMPARE(ChannelWidget::detailText(info), gauge.toolTipText());
     }
 
     void clickShowsTheToolTip()

@@ -20,6 +20,7 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -476,6 +477,28 @@ private slots:
         panel.showStatus(few);
         QCOMPARE(panel.channelWidgets().at(2)->findChild<QProgressBar *>()->value(), 999);
         QCOMPARE(panel.channelWidgets().at(11)->findChild<QProgressBar *>()->value(), 120);
+    }
+
+    void textsInPolish()
+    {
+        DeviceWidget panel(device());
+        StatusInfo s = alarm(&ErrorFlags::overload, 2);
+        s.errors.phaseLoss[0] = 1;
+        panel.showStatus(s);
+        QTranslator polish;
+        QVERIFY(polish.load(QStringLiteral(":/translations/polish.qm")));
+        QCoreApplication::installTranslator(&polish);
+        QTRY_COMPARE(errorLines(panel),
+                     (QStringList{QString::fromUtf8("KANAŁ: 3"),
+                                  QString::fromUtf8("#W:\tPRZECIĄŻENIE"), "#E:ZANIK FAZY 1"}));
+        QCOMPARE(child<QLabel>(panel, "lFan1")->text(), QString::fromUtf8("WŁ."));
+        QCOMPARE(child<QPushButton>(panel, "pBRemoveDevice")->text(), QString::fromUtf8("USUŃ"));
+        panel.setConnectionError(QAbstractSocket::NetworkError);
+        QCOMPARE(child<QLabel>(panel, "lDeviceInfo")->text(), QString::fromUtf8("BŁĄD SIECI\n1"));
+        QCoreApplication::removeTranslator(&polish);
+        QTRY_COMPARE(child<QLabel>(panel, "lDeviceInfo")->text(),
+                     QStringLiteral("NETWORK ERROR\n1"));
+        QCOMPARE(child<QLabel>(panel, "lFan1")->text(), QStringLiteral("ON"));
     }
 
     void titleFollowsTheLabel()
