@@ -88,6 +88,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The pages outlive the configuration list by a moment (children are
+    // deleted after the members); nothing they do on the way may reach it.
+    detachEditors();
+    disconnect(ui->lWDimmers, nullptr, this, nullptr);
     delete ui;
     ui = nullptr;
     // The manager may be in the middle of a download; the thread ends after
@@ -310,7 +314,7 @@ void MainWindow::currentDimmerChanged(int _index)
     ui->programmingPage->setConfig(config);
 }
 
-bool MainWindow::askOverwrite(int index, const DimmerConfig &config)
+bool MainWindow::askOverwrite(const DimmerConfig &config)
 {
     const auto answer = QMessageBox::question(
         this, tr("Config"), tr("Configuration %1 exists on list. Overwrite?").arg(config.name),
@@ -318,7 +322,7 @@ bool MainWindow::askOverwrite(int index, const DimmerConfig &config)
     if (answer != QMessageBox::Yes)
         return false;
     // Downloads may have changed the list while the question was open.
-    index = findEntry(config);
+    const int index = findEntry(config);
     if (index < 0)
         return false;
     detachEditors();
@@ -330,9 +334,8 @@ bool MainWindow::askOverwrite(int index, const DimmerConfig &config)
 
 void MainWindow::appendDeviceConfig(DimmerConfig config)
 {
-    const int existing = findEntry(config);
-    if (existing >= 0) {
-        askOverwrite(existing, config);
+    if (findEntry(config) >= 0) {
+        askOverwrite(config);
     } else {
         detachEditors();
         m_configs.append(config);
@@ -611,9 +614,8 @@ bool MainWindow::openConfigFile(const QString &fileName)
         QMessageBox::critical(this, tr("Error"), error);
         return false;
     }
-    const int existing = findEntry(config);
-    if (existing >= 0)
-        return askOverwrite(existing, config);
+    if (findEntry(config) >= 0)
+        return askOverwrite(config);
     detachEditors();
     m_configs.append(config);
     rebuildRows(m_configs.size() - 1);

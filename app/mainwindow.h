@@ -101,8 +101,9 @@ private:
     // Index of the entry that is the same as `config` (name, address, ip), or -1.
     int findEntry(const DimmerConfig &config) const;
     static bool sameEntry(const DimmerConfig &a, const DimmerConfig &b);
-    // Replaces entry `index` after the "Config" question; true on Yes.
-    bool askOverwrite(int index, const DimmerConfig &config);
+    // Replaces the entry that is the same as `config` after the "Config"
+    // question; true on Yes.
+    bool askOverwrite(const DimmerConfig &config);
     // The editor pages stop pointing into the list before it changes.
     void detachEditors();
     // Rebuilds every row from the list, makes `current` the current row and
