@@ -7,6 +7,7 @@
 #include "modalanswerer.h"
 #include "stylesheet.h"
 #include "urlopener.h"
+#include "waitdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -112,6 +114,7 @@ private slots:
     void manualViewerMissing();
     void aboutAndContact();
     void fullScreenTwice();
+    void waitBoxRequests();
 
 private:
     // Opens `c` from a file as a new entry.
@@ -764,6 +767,34 @@ void TestMainWindow::fullScreenTwice()
     QTRY_VERIFY_WITH_TIMEOUT(!window.isFullScreen(), 10000);
     QVERIFY(window.menuBar()->isVisible());
     QVERIFY(tabBar->isVisible());
+}
+
+void TestMainWindow::waitBoxRequests()
+{
+    // Two requests, as the worker sends them (queued), then the end of the work.
+    MainWindow window;
+    auto *wait = window.findChild<WaitDialog *>();
+    QVERIFY(wait);
+    QMetaObject::invokeMethod(&window, "showWait", Qt::QueuedConnection,
+                              Q_ARG(QString, "Connecting. Please wait."), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(&window, "showWait", Qt::QueuedConnection,
+                              Q_ARG(QString, "Downloading configurations. Please wait"),
+                              Q_ARG(int, 0));
+    QString shownText;
+    int openBoxes = 0;
+    bool visible = false;
+    // Runs inside the wait box's own event loop.
+    QTimer::singleShot(500, wait, [&] {
+        visible = wait->isVisible();
+        shownText = wait->findChild<QLabel *>("label")->text();
+        openBoxes = int(window.findChildren<WaitDialog *>().size());
+        QMetaObject::invokeMethod(wait, "reject", Qt::QueuedConnection);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!wait->isVisible(), 10000);
+    QCOMPARE(shownText, QString("Downloading configurations. Please wait"));
+    QVERIFY(visible);
+    QCOMPARE(openBoxes, 1);
 }
 
 QTEST_MAIN(TestMainWindow)
