@@ -4,6 +4,18 @@
 #include "ipv4address.h"
 #include "simulateddimmer.h"
 
+namespace {
+// A label in a one-line event: a client may have set it to anything, even
+// to text that looks like another event.
+QString printableLabel(QString text)
+{
+    for (QChar &c : text)
+        if (!c.isPrint())
+            c = '?';
+    return text;
+}
+} // namespace
+
 Simulator::Simulator(const SimOptions &options, QObject *parent)
     : QObject(parent), m_options(options), m_faults(options.faults)
 {
@@ -120,7 +132,7 @@ void Simulator::runCommand(const QString &line)
         for (SimulatedDimmer *dimmer : qAsConst(selected))
             logEvent(QString("%1 %2 \"%3\"%4")
                          .arg(dimmer->index() + 1)
-                         .arg(dimmer->address().toString(), dimmer->config().name,
+                         .arg(dimmer->address().toString(), printableLabel(dimmer->config().name),
                               dimmer->config().passwords ? " protected" : ""));
         return;
     } else if (verb == "quit" && words.size() == 1) {
