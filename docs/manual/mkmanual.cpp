@@ -25,6 +25,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextStream>
 #include <QTextTable>
 #include <QUrl>
@@ -122,17 +123,22 @@ void styleCode(QTextDocument &doc)
         return format.nonBreakableLines() || format.hasProperty(QTextFormat::BlockCodeFence) ||
                format.hasProperty(QTextFormat::BlockCodeLanguage);
     };
-    // The reader ends every code block with an empty line of its own.
-    for (QTextBlock block = doc.begin(); block.isValid();) {
+    // The reader ends every code block with an empty line of its own. They
+    // are found first and removed from the end backwards, so that removing
+    // one never moves the next.
+    QList<int> emptyEnds;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextBlock next = block.next();
         if (isCode(block) && block.text().isEmpty() && !(next.isValid() && isCode(next)) &&
-            block.previous().isValid()) {
-            QTextCursor cursor(&doc);
-            cursor.setPosition(block.position() - 1);
-            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        }
-        block = next;
+            block.blockNumber() > 0)
+            emptyEnds.prepend(block.blockNumber());
+    }
+    for (int number : emptyEnds) {
+        const QTextBlock block = doc.findBlockByNumber(number);
+        QTextCursor cursor(&doc);
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
     }
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         QTextCursor cursor(block);
@@ -214,12 +220,28 @@ void spaceBlocks(QTextDocument &doc)
 void keepHeadingsWithText(QTextDocument &doc, qreal pageHeight)
 {
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    QList<int> headings;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (block.blockFormat().headingLevel() < 2)
-            continue;
+        if (block.blockFormat().headingLevel() >= 2)
+            headings << block.blockNumber();
+    }
+    // One heading at a time, each on a complete fresh layout: a change moves
+    // everything after it.
+    for (int number : headings) {
+        doc.pageCount(); // lays the whole document out
+        const QTextBlock block = doc.findBlockByNumber(number);
         const QRectF rect = layout->blockBoundingRect(block);
-        const qreal pageEnd = (std::floor(rect.top() / pageHeight) + 1) * pageHeight;
-        if (pageEnd - rect.bottom() < pageHeight * 0.12) {
+        const qreal page = std::floor(rect.top() / pageHeight);
+        const qreal pageEnd = (page + 1) * pageHeight;
+        // The block after the heading (a picture, say) went to the next page.
+        const QTextBlock next = block.next();
+        bool nextMoved = false;
+        if (next.isValid() && next.layout() && next.layout()->lineCount() > 0) {
+            const qreal firstLine =
+                layout->blockBoundingRect(next).top() + next.layout()->lineAt(0).y();
+            nextMoved = std::floor(firstLine / pageHeight) > page;
+        }
+        if (pageEnd - rect.bottom() < pageHeight * 0.12 || nextMoved) {
             QTextBlockFormat format = block.blockFormat();
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).setBlockFormat(format);
