@@ -350,6 +350,21 @@ int main(int argc, char *argv[])
         settle(7000);
         session.grab(&window, QStringLiteral("summary-sliders"));
 
+        // The information page of the first dimmer, opened by its alarm button.
+        QPushButton *alarm = nullptr;
+        for (QPushButton *button : window.findChildren<QPushButton *>(QStringLiteral("pBError"))) {
+            if (button->isVisible()) {
+                alarm = button;
+                break;
+            }
+        }
+        if (!alarm)
+            fail(QStringLiteral("no dimmer shows its alarm button"));
+        alarm->click();
+        settle(500);
+        session.grab(&window, QStringLiteral("summary-alarms"));
+        alarm->click();
+
         // Summary: the stage layout.
         auto *preview = child<GraphicPreviewWidget>(&window, "graphicPreviewWidget");
         const QString layoutPath = config.filePath(QStringLiteral("stage.lay707"));
@@ -397,8 +412,11 @@ int main(int argc, char *argv[])
             hold->setTime(QTime(0, 1, 30));
         session.grab(&window, QStringLiteral("programming"));
 
+        // The Settings page with its Curves group needs more height.
         edit->setCurrentIndex(2);
+        window.resize(WindowSize.width(), 1000);
         session.grab(&window, QStringLiteral("settings"));
+        window.resize(WindowSize);
         status = 0;
     }
 
