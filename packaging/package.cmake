@@ -41,7 +41,8 @@ if(ZQ707_BUILD_UI)
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${ZQ707_PACKAGING_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: cmake --build BUILD --target package
 # The desktop, MIME, icon and man databases are refreshed by the dpkg file

@@ -28,7 +28,7 @@ expected=(
     share/metainfo/org.example.zq707.metainfo.xml
     share/mime/packages/zq707.xml
     share/man/man1/zq707.1.gz share/man/man1/zq707ctl.1.gz share/man/man1/zq707-sim.1.gz
-    share/doc/zq707/README.md
+    share/doc/zq707/README.md share/doc/zq707/copyright
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/zq707.png")
