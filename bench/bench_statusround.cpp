@@ -8,6 +8,7 @@
 
 #include "channelswidget.h"
 #include "devicewidget.h"
+#include "previewround.h"
 #include "statusround.h"
 #include "stylesheet.h"
 #include "uiresources.h"
@@ -204,6 +205,12 @@ int main(int argc, char *argv[])
          measureChannelMonitor},
         {QStringLiteral("blink"), QStringLiteral("border blink of every panel in alarm"),
          measurePanelBlink},
+        {QStringLiteral("layout"),
+         QStringLiteral("layout view with every channel placed, one status round"),
+         measureLayoutView},
+        {QStringLiteral("layoutread"),
+         QStringLiteral("reading a layout file with every channel placed, one read per round"),
+         measureLayoutRead},
     };
 
     const StatusRound data = StatusRound::make(deviceCount);
