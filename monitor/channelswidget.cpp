@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +32,12 @@ ChannelsWidget::ChannelsWidget(QComboBox *filterBox, QWidget *parent)
     m_panelLayout->setSpacing(8);
     // Keeps the panels together at the top when they do not fill the view.
     m_panelLayout->addStretch(1);
+
+    // Panels coming into sight show what waited for them.
+    connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &ChannelsWidget::catchUpPanels);
+    connect(ui->scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &ChannelsWidget::catchUpPanels);
 
     if (m_filterBox) {
         m_filterBox->addItem(tr("All devices"));
@@ -183,6 +190,18 @@ void ChannelsWidget::showOnly(int devindex)
     const QString text = m_filterBox->itemText(devindex);
     for (DeviceWidget *panel : qAsConst(m_panelOrder))
         panel->setVisible(entryText(panel->name(), panel->address()) == text);
+}
+
+void ChannelsWidget::catchUpPanels()
+{
+    for (DeviceWidget *panel : qAsConst(m_panelOrder))
+        panel->catchUp();
+}
+
+void ChannelsWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    catchUpPanels();
 }
 
 void ChannelsWidget::fullScreen()

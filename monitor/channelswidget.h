@@ -51,10 +51,12 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void fullScreen();
     void showOnly(int devindex);
+    void catchUpPanels();
 
 private:
     static QHostAddress key(const QHostAddress &addr);

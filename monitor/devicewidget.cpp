@@ -91,6 +91,8 @@ DeviceWidget::DeviceWidget(const DeviceInfo &info, QWidget *parent)
     ui->pBError->setIcon(QIcon(QStringLiteral(":/graphics/alarm.png")));
     setBoxStyle(normalBoxStyle());
 
+    ui->channelsPage->installEventFilter(this);
+
     m_blinkTimer = new QTimer(this);
     connect(ui->pBError, &QPushButton::released, this, &DeviceWidget::changeShownInformation);
     connect(ui->pBClearErrors, &QPushButton::released, this, &DeviceWidget::clearErrors);
@@ -138,10 +140,14 @@ void DeviceWidget::showStatus(const StatusInfo &status)
         m_informationShown = false;
     }
 
-    const int channels = qMin(status.channels.size(), m_channels.size());
-    for (int i = 0; i < channels; ++i) {
-        m_channels.at(i)->setChannelInfo(status.channels.at(i));
-        m_channels.at(i)->setErrorLevel(uchar(channelAlarmLevel(errors, i)));
+    // Gauges out of sight (panel scrolled away, filtered out, on another tab)
+    // take the status when they come into sight again.
+    if (gaugesOutOfSight()) {
+        m_gaugeStatus = status;
+        m_gaugesPending = true;
+    } else {
+        m_gaugesPending = false;
+        showGauges(status);
     }
 
     setTitle(status.name);
@@ -167,6 +173,68 @@ void DeviceWidget::showStatus(const StatusInfo &status)
     showValues(false);
     ui->fInfo->show();
     showErrorList();
+}
+
+void DeviceWidget::showGauges(const StatusInfo &status)
+{
+    const int channels = qMin(status.channels.size(), m_channels.size());
+    for (int i = 0; i < channels; ++i) {
+        m_channels.at(i)->setChannelInfo(status.channels.at(i));
+        m_channels.at(i)->setErrorLevel(uchar(channelAlarmLevel(status.errors, i)));
+    }
+}
+
+bool DeviceWidget::gaugesOutOfSight() const
+{
+    return outOfSight(ui->channelsPage);
+}
+
+bool DeviceWidget::outOfSight(const QWidget *widget) const
+{
+    // Only while the window is on screen: a panel of a window not shown
+    // keeps everything current.
+    const QWidget *top = window();
+    if (!top->isVisible())
+        return false;
+    if (!widget->isVisible())
+        return true;
+    QRect area = widget->rect();
+    for (const QWidget *w = widget; !w->isWindow(); w = w->parentWidget()) {
+        area.translate(w->pos());
+        area &= w->parentWidget()->rect();
+        if (area.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool DeviceWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // The channel page is about to be seen: bring its gauges up to date first.
+    if (watched == ui->channelsPage && m_gaugesPending &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Paint)) {
+        m_gaugesPending = false;
+        showGauges(m_gaugeStatus);
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void DeviceWidget::catchUp()
+{
+    if (m_gaugesPending && !gaugesOutOfSight()) {
+        m_gaugesPending = false;
+        showGauges(m_gaugeStatus);
+    }
+    if (m_boxStylePending && !outOfSight(this)) {
+        m_boxStylePending = false;
+        setBoxStyle(m_pendingBoxStyle);
+    }
+}
+
+void DeviceWidget::showEvent(QShowEvent *event)
+{
+    QGroupBox::showEvent(event);
+    catchUp();
 }
 
 void DeviceWidget::showValues(bool force)
@@ -308,8 +376,16 @@ void DeviceWidget::showConnectionError()
 
 void DeviceWidget::changeBoxBorder()
 {
-    setBoxStyle(m_blinkPhase ? normalBoxStyle() : alarmBoxStyle());
+    const QString &style = m_blinkPhase ? normalBoxStyle() : alarmBoxStyle();
     m_blinkPhase = !m_blinkPhase;
+    // A new style sheet re-polishes the whole panel; a panel nobody can see
+    // takes its colour when it comes into sight.
+    if (outOfSight(this)) {
+        m_pendingBoxStyle = style;
+        m_boxStylePending = true;
+    } else {
+        setBoxStyle(style);
+    }
 }
 
 void DeviceWidget::changeShownInformation()
@@ -338,6 +414,7 @@ void DeviceWidget::removeThisWidget()
 
 void DeviceWidget::setBoxStyle(const QString &style)
 {
+    m_boxStylePending = false;
     if (style == m_boxStyle)
         return;
     m_boxStyle = style;

@@ -49,6 +49,10 @@ public:
     DeviceInfo deviceInfo() const;
     const QList<ChannelWidget *> &channelWidgets() const { return m_channels; }
 
+    // Shows what waited while the panel was out of sight (scrolled away); the
+    // monitor calls it when its view moves.
+    void catchUp();
+
     // The colour of a measured value: 0 normal, 1 warning, 2 error; a warning
     // is drawn as an error when `forceError` is set.
     static QString valueStyle(int level, bool forceError = false);
@@ -62,6 +66,8 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void changeBoxBorder();
@@ -74,6 +80,9 @@ private:
     void setAsBack(bool asBack);
     void setLabel(QLabel *label, const QString &text, const QString &style);
     void showValues(bool force);
+    void showGauges(const StatusInfo &status);
+    bool gaugesOutOfSight() const;
+    bool outOfSight(const QWidget *widget) const;
     void showErrorList();
     void showConnectionError();
     QStringList errorLines(const ErrorFlags &errors) const;
@@ -106,6 +115,12 @@ private:
     ValueLabel m_shownFrequency, m_shownCurrent;
     ValueLabel m_shownFans[2], m_shownTemperatures[2], m_shownVoltages[3];
     bool m_asBack = false;
+    // A status the gauges have not shown yet because they were out of sight.
+    StatusInfo m_gaugeStatus;
+    bool m_gaugesPending = false;
+    // A border colour not shown yet because the panel was out of sight.
+    QString m_pendingBoxStyle;
+    bool m_boxStylePending = false;
     // The flags the error list was built from.
     ErrorFlags m_errors;
     bool m_errorListValid = false;

@@ -11,8 +11,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -32,6 +34,9 @@ const QList<DeviceInfo> Devices = {
     device(QStringLiteral("Stage right"), QStringLiteral("10.0.0.12"), 12),
     device(QStringLiteral("Balcony"), QStringLiteral("192.168.1.20"), 6),
 };
+
+const QString BlueBox = "QGroupBox{border: 2px solid #52B1EE; background: #323232;}";
+const QString RedBox = "QGroupBox{border: 2px solid #D20C16; background: #323232;}";
 
 StatusInfo status(const QString &name)
 {
@@ -266,6 +271,106 @@ private slots:
         // The same removal coming back from the connection manager.
         w.monitor->removeDevice(Devices.at(0).address);
         QCOMPARE(w.monitor->devices().size(), 2);
+    }
+
+    // Panels out of sight (scrolled away, filtered out, on their information
+    // page) show the last status as soon as they come into sight.
+    void panelsOutOfSightCatchUp()
+    {
+        MonitorWindow w;
+        auto *layout = new QVBoxLayout(&w);
+        layout->addWidget(w.box);
+        layout->addWidget(w.monitor);
+        QList<DeviceInfo> many;
+        for (int i = 0; i < 12; ++i)
+            many.append(
+                device(QStringLiteral("D%1").arg(i), QStringLiteral("10.1.0.%1").arg(i + 1)));
+        w.monitor->createDeviceWidgets(many);
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        const auto level = [&](int device, int channel) {
+            return w.monitor->deviceWidget(many.at(device).address)
+                ->channelWidgets()
+                .at(channel)
+                ->findChild<QProgressBar *>()
+                ->value();
+        };
+        for (int i = 0; i < many.size(); ++i) {
+            StatusInfo s = status(many.at(i).name);
+            s.channels[1].output = quint16(100 + i);
+            w.monitor->deviceInfo(many.at(i).address, s);
+        }
+        QCOMPARE(level(0, 1), 100);
+
+        // Scrolled down to the last panel.
+        auto *scroll = w.monitor->findChild<QScrollArea *>();
+        scroll->ensureWidgetVisible(w.monitor->deviceWidget(many.last().address));
+        QTRY_COMPARE(level(11, 1), 111);
+
+        // Filtered out, then shown again.
+        w.box->setCurrentIndex(1);
+        StatusInfo s = status(many.at(5).name);
+        s.channels[1].output = 555;
+        w.monitor->deviceInfo(many.at(5).address, s);
+        w.box->setCurrentIndex(6);
+        QTRY_COMPARE(level(5, 1), 555);
+
+        // On the information page, then back on the gauges.
+        DeviceWidget *panel = w.monitor->deviceWidget(many.at(5).address);
+        s.errors.overload[0] = 1;
+        s.errors.anyError = 1;
+        w.monitor->deviceInfo(many.at(5).address, s);
+        QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pBError")),
+                          Qt::LeftButton);
+        QCOMPARE(panel->findChild<QStackedWidget *>()->currentIndex(), 1);
+        s.channels[1].output = 777;
+        w.monitor->deviceInfo(many.at(5).address, s);
+        QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pBError")),
+                          Qt::LeftButton);
+        QTRY_COMPARE(level(5, 1), 777);
+        QCOMPARE(panel->channelWidgets().at(0)->errorLevel(), quint8(1));
+    }
+
+    // The border of a panel out of sight takes its blink colour when the panel
+    // comes into sight, and an alarm that ended meanwhile leaves it blue.
+    void blinkOutOfSight()
+    {
+        MonitorWindow w;
+        auto *layout = new QVBoxLayout(&w);
+        layout->addWidget(w.box);
+        layout->addWidget(w.monitor);
+        QList<DeviceInfo> many;
+        for (int i = 0; i < 8; ++i)
+            many.append(
+                device(QStringLiteral("D%1").arg(i), QStringLiteral("10.2.0.%1").arg(i + 1)));
+        w.monitor->createDeviceWidgets(many);
+        w.resize(900, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *scroll = w.monitor->findChild<QScrollArea *>();
+        DeviceWidget *first = w.monitor->deviceWidget(many.first().address);
+        DeviceWidget *last = w.monitor->deviceWidget(many.last().address);
+
+        StatusInfo alarm = status(many.last().name);
+        alarm.errors.overload[0] = 1;
+        alarm.errors.anyError = 1;
+        w.monitor->deviceInfo(many.last().address, alarm);
+        QMetaObject::invokeMethod(last, "changeBoxBorder");
+        scroll->ensureWidgetVisible(last);
+        QTRY_COMPARE(last->styleSheet(), RedBox);
+        QMetaObject::invokeMethod(last, "changeBoxBorder");
+        QCOMPARE(last->styleSheet(), BlueBox);
+        QMetaObject::invokeMethod(last, "changeBoxBorder");
+        QCOMPARE(last->styleSheet(), RedBox);
+
+        scroll->ensureWidgetVisible(first);
+        QMetaObject::invokeMethod(last, "changeBoxBorder");
+        QMetaObject::invokeMethod(last, "changeBoxBorder");
+        w.monitor->deviceInfo(many.last().address, status(many.last().name));
+        scroll->ensureWidgetVisible(last);
+        QCOMPARE(last->styleSheet(), BlueBox);
     }
 
     void sameDimmerAnnouncedAgain()
