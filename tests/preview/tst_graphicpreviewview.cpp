@@ -75,6 +75,7 @@ private slots:
     void backToNoDataKeepsLabel_data();
     void backToNoDataKeepsLabel();
     void labelIsShortenedToFit();
+    void tooltipHeaderFallsBackToLabel();
     void hoverShowsCurrentTooltip();
     void selectionMirroredWithoutEcho();
     void deleteAsksAndRemoves_data();
@@ -408,6 +409,23 @@ void TestGraphicPreviewView::labelIsShortenedToFit()
     const QFontMetricsF metrics(ChannelItem::lineFont(0));
     QVERIFY(metrics.horizontalAdvance(shown) < 0.85 * 47);
     QVERIFY(metrics.horizontalAdvance(shown + QLatin1Char('W')) >= 0.85 * 47);
+}
+
+void TestGraphicPreviewView::tooltipHeaderFallsBackToLabel()
+{
+    GraphicPreviewView view;
+    view.addChannelItem(QHostAddress(Mapped), 3, QPointF(), QStringLiteral("Truss"));
+    view.addChannelItem(QHostAddress(Plain), 4, QPointF(1, 0));
+    // No device list names them: the label read from a layout stays.
+    QCOMPARE(view.channelItem(QHostAddress(Plain), 3)->toolTipText(),
+             QStringLiteral("Truss\n10.0.0.5\nchannel: 4\n\nNo data"));
+    QCOMPARE(view.channelItem(QHostAddress(Plain), 4)->toolTipText(),
+             QStringLiteral("10.0.0.5\n10.0.0.5\nchannel: 5\n\nNo data"));
+    // A device list that names the dimmer takes over the label.
+    emit manager()->createInfoWidgets({dimmer(Plain, QStringLiteral("Bridge"))});
+    QCOMPARE(view.channelItem(QHostAddress(Plain), 3)->label(), QStringLiteral("Bridge"));
+    QCOMPARE(view.channelItem(QHostAddress(Plain), 3)->toolTipText(),
+             QStringLiteral("Bridge\n10.0.0.5\nchannel: 4\n\nNo data"));
 }
 
 void TestGraphicPreviewView::hoverShowsCurrentTooltip()
