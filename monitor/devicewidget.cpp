@@ -140,8 +140,8 @@ void DeviceWidget::showStatus(const StatusInfo &status)
         m_informationShown = false;
     }
 
-    // Gauges out of sight (panel scrolled away, filtered out, on another tab)
-    // take the status when they come into sight again.
+    // Gauges scrolled out of the monitor's view take the status when they
+    // come into sight again.
     if (gaugesOutOfSight()) {
         m_gaugeStatus = status;
         m_gaugesPending = true;
@@ -191,13 +191,11 @@ bool DeviceWidget::gaugesOutOfSight() const
 
 bool DeviceWidget::outOfSight(const QWidget *widget) const
 {
-    // Only while the window is on screen: a panel of a window not shown
-    // keeps everything current.
-    const QWidget *top = window();
-    if (!top->isVisible())
-        return false;
+    // Only a shown widget scrolled away from the monitor's view counts: hidden
+    // ones (another tab, filtered out, the other page, a window not shown)
+    // keep everything current, so that whoever looks at them finds it so.
     if (!widget->isVisible())
-        return true;
+        return false;
     QRect area = widget->rect();
     for (const QWidget *w = widget; !w->isWindow(); w = w->parentWidget()) {
         area.translate(w->pos());

@@ -49,8 +49,8 @@ public:
     DeviceInfo deviceInfo() const;
     const QList<ChannelWidget *> &channelWidgets() const { return m_channels; }
 
-    // Shows what waited while the panel was out of sight (scrolled away); the
-    // monitor calls it when its view moves.
+    // Shows what waited while the panel was scrolled out of sight; the
+    // monitor calls it when its view moves or grows.
     void catchUp();
 
     // The colour of a measured value: 0 normal, 1 warning, 2 error; a warning

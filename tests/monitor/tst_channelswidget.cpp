@@ -273,8 +273,8 @@ private slots:
         QCOMPARE(w.monitor->devices().size(), 2);
     }
 
-    // Panels out of sight (scrolled away, filtered out, on their information
-    // page) show the last status as soon as they come into sight.
+    // Panels scrolled out of sight show the last status as soon as they come
+    // into sight; filtered-out panels and the information page stay current.
     void panelsOutOfSightCatchUp()
     {
         MonitorWindow w;
