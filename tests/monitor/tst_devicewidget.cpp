@@ -34,7 +34,7 @@ DeviceInfo device(int channels = 24)
 {
     DeviceInfo info;
     info.name = QStringLiteral("Rack A");
-    info.address = QHostAddress(QStringLiteral("127.0.70.5"));
+    info.address = QHostAddress(QStringLiteral("127.0.171.5"));
     info.extra1 = 7;
     info.extra2 = -3;
     info.channelCount = channels;

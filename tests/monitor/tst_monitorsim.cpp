@@ -1,6 +1,6 @@
 // The channel monitor as the application runs it: fed by the connection
 // manager on a worker thread, against a real zq707-sim on loopback.
-// Addresses: 127.0.70.0/24.
+// Addresses: 127.0.171.0/24.
 
 #include "channelswidget.h"
 #include "connectionmanager.h"
@@ -62,7 +62,7 @@ private slots:
 
     void alarmAndLostConnection()
     {
-        const QHostAddress address(QStringLiteral("127.0.70.1"));
+        const QHostAddress address(QStringLiteral("127.0.171.1"));
         SimProcess sim;
         QVERIFY2(sim.start({"--address", address.toString(), "--name", "Sim rack"}),
                  qPrintable(sim.log()));
@@ -86,7 +86,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(monitor->deviceWidget(address), StatusTimeoutMs);
         DeviceWidget *panel = monitor->deviceWidget(address);
-        QCOMPARE(box->itemText(1), QStringLiteral("Sim rack (127.0.70.1)"));
+        QCOMPARE(box->itemText(1), QStringLiteral("Sim rack (127.0.171.1)"));
         auto *frequency = panel->findChild<QLabel *>(QStringLiteral("lFrequency"));
         QTRY_VERIFY_WITH_TIMEOUT(frequency->text().endsWith(" Hz"), StatusTimeoutMs);
         QCOMPARE(panel->title(), QStringLiteral("Sim rack"));
