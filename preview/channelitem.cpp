@@ -6,9 +6,11 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QStaticText>
 #include <QStyle>
 #include <QStyleOptionGraphicsItem>
+#include <QtMath>
 
 namespace {
 
@@ -16,13 +18,16 @@ constexpr qreal LineY[ChannelItem::LineCount] = {-23.5, -13.5, 1.5};
 constexpr int LinePixelSize[ChannelItem::LineCount] = {8, 12, 12};
 // Space above a line's text, as a rich text line would leave.
 constexpr qreal LineMargin = 4;
-// Labels, channel numbers and the 101 levels: a stage needs a few hundred.
+// Labels, channel numbers and the 101 levels in two colours: a stage needs a
+// few hundred.
 constexpr int MaxCachedTexts = 4096;
 
 struct LineFonts
 {
     QFont fonts[ChannelItem::LineCount];
-    QHash<QString, QStaticText> texts[ChannelItem::LineCount];
+    // Each line text drawn once per colour and pixel ratio: blitting it is far
+    // cheaper than laying glyphs out again for thousands of squares.
+    QHash<QString, QPixmap> texts[ChannelItem::LineCount];
 };
 
 LineFonts &lineFonts()
@@ -39,19 +44,29 @@ LineFonts &lineFonts()
     return cache;
 }
 
-const QStaticText &staticText(int line, const QString &text)
+const QPixmap &textPixmap(int line, const QString &text, const QColor &color, qreal ratio)
 {
     LineFonts &cache = lineFonts();
-    QHash<QString, QStaticText> &texts = cache.texts[line];
-    auto it = texts.find(text);
+    QHash<QString, QPixmap> &texts = cache.texts[line];
+    const QString key = QStringLiteral("%1/%2/").arg(color.rgba(), 0, 16).arg(ratio) + text;
+    auto it = texts.find(key);
     if (it == texts.end()) {
         if (texts.size() >= MaxCachedTexts)
             texts.clear();
         QStaticText staticText(text);
         staticText.setTextFormat(Qt::PlainText);
-        staticText.setPerformanceHint(QStaticText::AggressiveCaching);
         staticText.prepare(QTransform(), cache.fonts[line]);
-        it = texts.insert(text, staticText);
+        const QSizeF size = staticText.size();
+        QPixmap pixmap(qMax(1, qCeil(size.width() * ratio)), qMax(1, qCeil(size.height() * ratio)));
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(cache.fonts[line]);
+        painter.setPen(color);
+        painter.drawStaticText(QPointF(0, 0), staticText);
+        painter.end();
+        it = texts.insert(key, pixmap);
     }
     return *it;
 }
@@ -102,14 +117,13 @@ void ChannelItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *optio
         painter->setPen(QPen(option->palette.windowText(), 0, Qt::DashLine));
         painter->drawRect(outline);
     }
-    painter->setPen(m_textColor);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     for (int i = 0; i < LineCount; ++i) {
         if (m_text[i].isEmpty())
             continue;
-        const QStaticText &text = staticText(i, m_text[i]);
-        painter->setFont(lineFonts().fonts[i]);
-        const qreal x = -Size / 2 + (Size - text.size().width()) / 2;
-        painter->drawStaticText(QPointF(x, LineY[i] + LineMargin), text);
+        const QPixmap &text = textPixmap(i, m_text[i], m_textColor, ratio);
+        const qreal x = -Size / 2 + (Size - text.width() / ratio) / 2;
+        painter->drawPixmap(QPointF(qRound(x), LineY[i] + LineMargin), text);
     }
 }
 
