@@ -27,7 +27,8 @@ struct LineFonts
     QFont fonts[ChannelItem::LineCount];
     // Each line text drawn once per colour and pixel ratio: blitting it is far
     // cheaper than laying glyphs out again for thousands of squares.
-    QHash<QString, QPixmap> texts[ChannelItem::LineCount];
+    // Per line: (colour, pixel ratio in hundredths) -> text -> picture.
+    QHash<QPair<QRgb, int>, QHash<QString, QPixmap>> texts[ChannelItem::LineCount];
 };
 
 LineFonts &lineFonts()
@@ -47,9 +48,9 @@ LineFonts &lineFonts()
 const QPixmap &textPixmap(int line, const QString &text, const QColor &color, qreal ratio)
 {
     LineFonts &cache = lineFonts();
-    QHash<QString, QPixmap> &texts = cache.texts[line];
-    const QString key = QStringLiteral("%1/%2/").arg(color.rgba(), 0, 16).arg(ratio) + text;
-    auto it = texts.find(key);
+    QHash<QString, QPixmap> &texts =
+        cache.texts[line][qMakePair(color.rgba(), qRound(ratio * 100))];
+    auto it = texts.find(text);
     if (it == texts.end()) {
         if (texts.size() >= MaxCachedTexts)
             texts.clear();
@@ -66,7 +67,7 @@ const QPixmap &textPixmap(int line, const QString &text, const QColor &color, qr
         painter.setPen(color);
         painter.drawStaticText(QPointF(0, 0), staticText);
         painter.end();
-        it = texts.insert(key, pixmap);
+        it = texts.insert(text, pixmap);
     }
     return *it;
 }
