@@ -256,7 +256,13 @@ void GraphicPreviewView::setLabel(ChannelItem *item, const QString &text)
     if (item->label() == text && !item->text(0).isEmpty())
         return;
     item->setLabel(text);
+    // Labels come from the dimmers: a control character would break the
+    // square's one-line label.
     QString shown = text;
+    for (QChar &ch : shown) {
+        if (ch.category() == QChar::Other_Control)
+            ch = QLatin1Char(' ');
+    }
     const qreal limit = LabelFill * ChannelItem::lineWidth();
     while (!shown.isEmpty() && m_labelMetrics.horizontalAdvance(shown) >= limit)
         shown.chop(1);

@@ -409,6 +409,12 @@ void TestGraphicPreviewView::labelIsShortenedToFit()
     const QFontMetricsF metrics(ChannelItem::lineFont(0));
     QVERIFY(metrics.horizontalAdvance(shown) < 0.85 * 47);
     QVERIFY(metrics.horizontalAdvance(shown + QLatin1Char('W')) >= 0.85 * 47);
+
+    // A label with control characters shows on one line.
+    view.addChannelItem(QHostAddress(Plain), 2, QPointF(), QStringLiteral("A\nB\tC"));
+    ChannelItem *odd = view.channelItem(QHostAddress(Plain), 2);
+    QCOMPARE(odd->label(), QStringLiteral("A\nB\tC"));
+    QCOMPARE(lineText(odd, 0), QStringLiteral("A B C"));
 }
 
 void TestGraphicPreviewView::tooltipHeaderFallsBackToLabel()
