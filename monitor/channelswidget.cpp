@@ -87,6 +87,7 @@ void ChannelsWidget::clearDevices()
     const QList<DeviceWidget *> panels = m_panelOrder;
     m_panels.clear();
     m_panelOrder.clear();
+    m_entryHints.clear();
     if (m_filterBox) {
         m_filterBox->clear();
         m_filterBox->addItem(tr("All devices"));

@@ -82,9 +82,9 @@ DeviceWidget::DeviceWidget(const DeviceInfo &info, QWidget *parent)
     }
     m_channelLayout->addStretch(1);
 
-    // The alarm button sits alone in a holder of fixed size (wAlarm), so an
-    // alarm coming or going does not lay out the whole monitor again.
-    // Nothing to alarm about before the first status.
+    // Nothing to alarm about before the first status. (The alarm button sits
+    // alone in a holder of fixed size, wAlarm, so that an alarm coming or
+    // going does not lay out the whole monitor again.)
     ui->pBError->hide();
     ui->pBClearErrors->hide();
     ui->lDeviceInfo->hide();
