@@ -679,6 +679,18 @@ bool MainWindow::writeConfigFile(const QString &fileName, const DimmerConfig &co
                                   .arg(QDir::toNativeSeparators(fileName), file.errorString()));
         return false;
     }
+    // A record can hold values that the file format refuses (a dimmer that
+    // sends a program step 0 decodes to 255). The file is kept, since it may be
+    // the only copy, but the user hears of it now and not when the backup is
+    // needed.
+    DimmerConfig probe;
+    QString problem;
+    if (!probe.fromJson(bytes, problem)) {
+        QMessageBox::warning(this, tr("Save"),
+                             tr("The file %1 was saved, but it cannot be opened again: %2. "
+                                "Correct that value and save again.")
+                                 .arg(QDir::toNativeSeparators(fileName), problem));
+    }
     return true;
 }
 

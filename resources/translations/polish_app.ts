@@ -283,6 +283,10 @@
         <translation>Błąd podczas zapisu pliku %1: %2</translation>
     </message>
     <message>
+        <source>The file %1 was saved, but it cannot be opened again: %2. Correct that value and save again.</source>
+        <translation>Plik %1 został zapisany, ale nie da się go ponownie otworzyć: %2. Popraw tę wartość i zapisz ponownie.</translation>
+    </message>
+    <message>
         <source>Save As...</source>
         <translation>Zapisz jako...</translation>
     </message>

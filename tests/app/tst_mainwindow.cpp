@@ -107,6 +107,7 @@ private slots:
     void saveNames();
     void saveUnwritable();
     void saveWriteFailureKeepsOldFile();
+    void saveWarnsWhenFileWouldNotReopen();
     void polishFileName();
     void languageSwitch();
     void manual_data();
@@ -598,6 +599,29 @@ void TestMainWindow::saveWriteFailureKeepsOldFile()
     QCOMPARE(file.readAll(), QByteArray("old content"));
     QCOMPARE(QDir(m_dir->path()).entryList({"stage.cfg707*"}, QDir::Files),
              QStringList{"stage.cfg707"});
+}
+
+void TestMainWindow::saveWarnsWhenFileWouldNotReopen()
+{
+    // A program step 0 from a dimmer decodes to 255, which no file may hold.
+    DimmerConfig odd = config("Stage", "127.0.70.5");
+    odd.programscenes = {3, 255};
+    MainWindow window;
+    // As a download delivers it: the file reader would refuse such a record.
+    window.appendDeviceConfig(odd);
+    QCOMPARE(list(window)->currentRow(), 0);
+    const QString path = m_dir->filePath("odd.cfg707");
+    ModalAnswerer answerer;
+    answerer.expect("Save As...", QString(), ModalAnswerer::chooseFile(path));
+    answerer.expect("Save",
+                    QString("The file %1 was saved, but it cannot be opened again: "
+                            "programscenes[1]: 255 is out of range 0..127. "
+                            "Correct that value and save again.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBSaveConfig");
+    WAIT_FOR_BOXES(answerer);
+    QVERIFY(QFile::exists(path));
 }
 
 void TestMainWindow::polishFileName()
