@@ -34,33 +34,6 @@ QString s_screenshot;
 constexpr int WindowWidth = 900;
 constexpr int WindowHeight = 767;
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
-// Lets the views lay out and paint what the round changed: the posted layout
-// and update requests, without running timers (the panels' blinking is
-// measured on its own).
-void settle()
-{
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::sendPostedEvents();
-}
-
-// Shows the window and waits until the platform has exposed it: only an
-// exposed window paints.
-void showExposed(QWidget &window)
-{
-    window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) &&
-           timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QCoreApplication::processEvents();
-}
-
 // The channel monitor with a panel per dimmer, as the preview window holds
 // it, in a window of the main window's initial size: one round = every
 // dimmer's status through deviceInfo, then layout and painting of what is on

@@ -13,28 +13,6 @@
 
 namespace {
 
-double elapsedMs(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
-
-void settle()
-{
-    for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::sendPostedEvents();
-}
-
-void showExposed(QWidget &window)
-{
-    window.show();
-    QElapsedTimer timer;
-    timer.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) &&
-           timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QCoreApplication::processEvents();
-}
-
 // A stage picture 16:9 with every channel on it: one block of 6 x 4 squares
 // per dimmer, the blocks in rows of eight.
 LayoutFile fullStage(const StatusRound &data)

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QVector>
 
+class QElapsedTimer;
+class QWidget;
+
 // One status round of many dimmers, as the connection manager delivers it
 // every three seconds, with levels that move from round to round and a mix
 // of warnings and errors (some of them coming and going).
@@ -21,6 +24,14 @@ struct StatusRound
 
 // Processor time of the calling thread, in milliseconds.
 double threadCpuMs();
+double elapsedMs(const QElapsedTimer &timer);
+// Lets the views lay out and paint what the round changed: the posted layout
+// and update requests, without running timers (the panels' blinking is
+// measured on its own).
+void settle();
+// Shows the window and waits until the platform has exposed it: only an
+// exposed window paints.
+void showExposed(QWidget &window);
 
 // Milliseconds per round: median and worst.
 struct RoundTimes
