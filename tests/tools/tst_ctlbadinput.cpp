@@ -2,6 +2,7 @@
 // real zq707-sim on loopback: each is refused with its reason before anything
 // reaches the dimmer. Addresses: 127.0.150.0/24.
 
+#include "ctlrunner.h"
 #include "dimmerconfig.h"
 #include "simprocess.h"
 
@@ -20,50 +21,6 @@
 #include <memory>
 
 namespace {
-
-struct CtlResult
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-void startCtl(QProcess &process, const QStringList &arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("ZQ707_DISCOVERY_ADDRESSES"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZQ707_CTL_PATH), arguments);
-}
-
-CtlResult finishCtl(QProcess &process)
-{
-    CtlResult result;
-    result.finished = process.waitForFinished(90000);
-    if (!result.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
-}
-
-CtlResult runCtl(const QStringList &arguments)
-{
-    QProcess process;
-    startCtl(process, arguments);
-    if (!process.waitForStarted(15000))
-        return CtlResult();
-    return finishCtl(process);
-}
-
-QString describe(const CtlResult &r)
-{
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

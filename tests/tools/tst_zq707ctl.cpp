@@ -1,6 +1,7 @@
 // zq707ctl end to end: the real program against real zq707-sim processes on
 // loopback. Addresses: 127.0.50.0/24 .. 127.0.59.0/24 and 127.0.213.0/24.
 
+#include "ctlrunner.h"
 #include "dimmerconfig.h"
 #include "simprocess.h"
 #include "statusjson.h"
@@ -21,45 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct CtlResult
-{
-    bool finished = false;
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// `discoveryAddresses`: the value of ZQ707_DISCOVERY_ADDRESSES; a null text
-// leaves it unset, an empty one sets it empty.
-CtlResult runCtl(const QStringList &arguments, const QString &discoveryAddresses = QString())
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Never the interface broadcasts: without --target a search gets these.
-    environment.remove(QStringLiteral("ZQ707_DISCOVERY_ADDRESSES"));
-    if (!discoveryAddresses.isNull())
-        environment.insert(QStringLiteral("ZQ707_DISCOVERY_ADDRESSES"), discoveryAddresses);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZQ707_CTL_PATH), arguments);
-    CtlResult result;
-    if (!process.waitForStarted(15000))
-        return result;
-    result.finished = process.waitForFinished(90000);
-    if (!result.finished) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
-}
-
-QString describe(const CtlResult &r)
-{
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3").arg(r.exitCode).arg(r.out, r.err);
-}
 
 bool readConfig(const QString &path, DimmerConfig &config)
 {
