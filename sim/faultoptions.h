@@ -17,6 +17,7 @@ struct FaultOptions
     bool noAnswer = false;    // requests are ignored
     bool refuseAll = false;   // every request is refused
     bool garbage = false;     // answers replaced by bytes of no meaning
+    bool loseWrites = false;  // configuration writes acknowledged but not stored
     int dropAfter = 0;        // close a connection after this many answers; 0 = never
     QSet<int> commands;       // the commands the faults above apply to; empty = all
 

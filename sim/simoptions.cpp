@@ -34,7 +34,7 @@ const char Description[] =
     "  clear [@D]              clear all alarms, as the clear-errors command does\n"
     "  override CH LEVEL [@D]  hold channel CH (1..24) at LEVEL (0..255)\n"
     "  release CH|all [@D]     end overrides\n"
-    "  fault NAME VALUE        split|late|silent|refuse|garbage on|off,\n"
+    "  fault NAME VALUE        split|late|silent|refuse|garbage|lose on|off,\n"
     "                          drop N, delay MS, commands LIST|all\n"
     "  list                    the dimmers and their addresses\n"
     "  quit                    stop (exit status 0)\n"
@@ -100,18 +100,22 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
     const QCommandLineOption noAnswer("no-answer", "Never answer (requests are ignored).");
     const QCommandLineOption refuseAll("refuse-all", "Refuse every request, log-in included.");
     const QCommandLineOption garbage("garbage", "Send meaningless bytes instead of every answer.");
+    const QCommandLineOption loseWrites(
+        "lose-writes", "Acknowledge configuration writes (general, scenes, program, curves, "
+                       "label) as stored, and keep the old values.");
     const QCommandLineOption dropAfter("drop-after", "Close each connection after N answers.", "N",
                                        "0");
     const QCommandLineOption faultCommands(
         "fault-commands",
-        "Apply --late-answers, --split-answers, --no-answer, --refuse-all "
-        "and --garbage only to these command numbers (e.g. 7 or 9,10).",
+        "Apply --late-answers, --split-answers, --no-answer, --refuse-all, "
+        "--garbage and --lose-writes only to these command numbers (e.g. 7 or 9,10).",
         "LIST");
 
-    parser.addOptions(
-        {address, count,        name,        password,      channels, state,       tcpPort,
-         udpPort, restartDelay, shortStates, rememberLogin, alarm,    answerDelay, lateAnswers,
-         split,   splitPause,   noAnswer,    refuseAll,     garbage,  dropAfter,   faultCommands});
+    parser.addOptions({address,       count,        name,        password,     channels,
+                       state,         tcpPort,      udpPort,     restartDelay, shortStates,
+                       rememberLogin, alarm,        answerDelay, lateAnswers,  split,
+                       splitPause,    noAnswer,     refuseAll,   garbage,      loseWrites,
+                       dropAfter,     faultCommands});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -208,6 +212,7 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
     f.noAnswer = parser.isSet(noAnswer);
     f.refuseAll = parser.isSet(refuseAll);
     f.garbage = parser.isSet(garbage);
+    f.loseWrites = parser.isSet(loseWrites);
     if (!parseInt(parser.value(dropAfter), 0, 1000000, f.dropAfter)) {
         message = "--drop-after must be 0 or more";
         return Outcome::Error;

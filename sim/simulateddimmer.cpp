@@ -303,13 +303,21 @@ void SimulatedDimmer::handleRequest(DimmerConnection *connection, const Request 
 
     QString what = describe(request);
     bool restart = false;
+    const DimmerConfig stored = m_config;
     const QByteArray answer = faulty && m_faults->refuseAll
                                   ? refusal(command)
                                   : respond(connection->client(), request, restart, what);
+    const bool lost = faulty && m_faults->loseWrites && m_config != stored;
+    if (lost) {
+        // Answered as taken, but the dimmer keeps what it had (and stays
+        // where it is).
+        accept(stored);
+        restart = false;
+    }
     const QString result = answer == acknowledgement()  ? QString("ack")
                            : answer == refusal(command) ? QString("refused")
                                                         : QString("%1 bytes").arg(answer.size());
-    log(prefix + what + " -> " + result);
+    log(prefix + what + " -> " + result + (lost ? " (lost)" : ""));
 
     std::function<void()> afterSent;
     if (restart) {

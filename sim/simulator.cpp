@@ -52,7 +52,7 @@ bool Simulator::selectDimmers(QStringList &words, QList<SimulatedDimmer *> &sele
 bool Simulator::setFault(const QStringList &words, QString &error)
 {
     if (words.size() != 3) {
-        error = "usage: fault split|late|silent|refuse|garbage on|off, fault drop N, "
+        error = "usage: fault split|late|silent|refuse|garbage|lose on|off, fault drop N, "
                 "fault delay MS, fault commands LIST|all";
         return false;
     }
@@ -63,6 +63,7 @@ bool Simulator::setFault(const QStringList &words, QString &error)
                  : name == "silent"  ? &m_faults.noAnswer
                  : name == "refuse"  ? &m_faults.refuseAll
                  : name == "garbage" ? &m_faults.garbage
+                 : name == "lose"    ? &m_faults.loseWrites
                                      : nullptr;
     if (flag) {
         if (value != "on" && value != "off") {

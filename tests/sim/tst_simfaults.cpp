@@ -4,6 +4,7 @@
 #include "simclient.h"
 #include "simprocess.h"
 
+#include "configcomparison.h"
 #include "deviceprotocol.h"
 
 #include <QElapsedTimer>
@@ -39,6 +40,7 @@ private slots:
     void garbageInsteadOfAnswers();
     void dropAfterAnswers();
     void faultsSwitchedAtRunTime();
+    void lostWrites();
 };
 
 void TestSimFaults::faultsSeenByTheClient_data()
@@ -172,6 +174,51 @@ void TestSimFaults::faultsSwitchedAtRunTime()
     QVERIFY(!readStatus(socket.get()));
     sim.send("fault bogus on");
     QVERIFY(sim.waitForOutput("error: unknown fault"));
+}
+
+void TestSimFaults::lostWrites()
+{
+    // Scene blocks are taken and forgotten; everything else is stored.
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.32.30", "--lose-writes", "--fault-commands", "5"}),
+             qPrintable(sim.log()));
+    auto socket = connectTo(QHostAddress("127.0.32.30"));
+    QVERIFY(socket);
+    DimmerConfig held;
+    QVERIFY(download(socket.get(), held));
+
+    DimmerConfig sent = held;
+    sent.scenes[40].channels[23] = 255;
+    sent.curves[6].values[0] = 100;
+    sent.name = QStringLiteral("Kept");
+    QVERIFY(upload(socket.get(), sent)); // every block acknowledged
+    QVERIFY(sim.waitForOutput("write scenes 32 -> ack (lost)"));
+    DimmerConfig back;
+    QVERIFY(download(socket.get(), back));
+    QCOMPARE(ConfigComparison(sent, back, ConfigComparison::WireFields).lines(),
+             QStringList({QString::fromUtf8("Programming, scene 41, channel 24: 100 % → 0 %")}));
+
+    // Switched off at run time, the same upload is kept whole.
+    sim.send("fault lose off");
+    QVERIFY(sim.waitForOutput("ok: fault lose off"));
+    QVERIFY(upload(socket.get(), sent));
+    QVERIFY(download(socket.get(), back));
+    QVERIFY(ConfigComparison(sent, back, ConfigComparison::WireFields).isEmpty());
+
+    // On for every command: a new address is acknowledged, yet the dimmer
+    // stays where it is, with the label it had.
+    sim.send("fault commands all");
+    QVERIFY(sim.waitForOutput("ok: fault commands all"));
+    sim.send("fault lose on");
+    QVERIFY(sim.waitForOutput("ok: fault lose on"));
+    DimmerConfig moved = sent;
+    moved.ip = QHostAddress("127.0.32.31");
+    moved.name = QStringLiteral("Gone");
+    QVERIFY(upload(socket.get(), moved));
+    QVERIFY(download(socket.get(), back));
+    QCOMPARE(back.ip, QHostAddress("127.0.32.30"));
+    QCOMPARE(back.name, QStringLiteral("Kept"));
+    QVERIFY(!sim.log().contains("restart ->"));
 }
 
 QTEST_GUILESS_MAIN(TestSimFaults)
