@@ -7,6 +7,8 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -77,6 +79,22 @@ const QList<CommandSpec> &commandSpecs()
          true,
          "clear-errors ADDR [--password P]",
          "Clears the error and warning list of the dimmer at ADDR."},
+        {"diff",
+         CtlCommand::Diff,
+         {QStringLiteral("ADDR or FILE_A"), QStringLiteral("FILE")},
+         true,
+         "diff     ADDR FILE.cfg707 [--password P]\n"
+         "  zq707ctl diff     FILE_A.cfg707 FILE_B.cfg707",
+         "Compares the configuration the dimmer at ADDR holds with FILE (what an upload\n"
+         "of FILE would change), or FILE_A with FILE_B, field by field. Prints one line\n"
+         "per changed field on standard output, in the order of the editor's pages,\n"
+         "with the old value (the dimmer's, or FILE_A's) and the new one:\n"
+         "  Channels, channel 5: DMX1 address 5 → 105\n"
+         "Runs of the same change are one line. A heading and a summary naming the\n"
+         "parts of the configuration that differ go to standard error.\n"
+         "Against a dimmer only what a dimmer can store is compared (the name as its\n"
+         "32 bytes, passwords as numbers). A first argument that is an IPv4 address\n"
+         "names a dimmer; write ./NAME for a file of such a name."},
     };
     return specs;
 }
@@ -90,10 +108,18 @@ const CommandSpec *findSpec(const QString &name)
     return nullptr;
 }
 
+// The synopsis after "Usage: ": a command of two forms has its second line
+// indented below the first.
+QString usageSynopsis(const CommandSpec &spec)
+{
+    return QString::fromUtf8(spec.synopsis)
+        .replace(QStringLiteral("\n  "), QStringLiteral("\n       "));
+}
+
 QString commandHelp(const CommandSpec &spec)
 {
     QString text = QStringLiteral("Usage: %1 %2\n\n%3\n\nOptions:\n")
-                       .arg(Program, QLatin1String(spec.synopsis), QLatin1String(spec.description));
+                       .arg(Program, usageSynopsis(spec), QString::fromUtf8(spec.description));
     if (spec.kind == CtlCommand::Discover) {
         text +=
             QStringLiteral("  --target ADDR   send the discovery datagram to ADDR (repeatable)\n"
@@ -109,9 +135,13 @@ QString commandHelp(const CommandSpec &spec)
     if (spec.kind == CtlCommand::Status)
         text += QStringLiteral("  --json          print the status as JSON\n");
     text += QStringLiteral("  --verbose       show the diagnostic log on standard error\n"
-                           "  -h, --help      show this help\n\n"
-                           "Exit status: 0 success, 1 device, network or file failure, 2 usage "
-                           "error.\n");
+                           "  -h, --help      show this help\n\n");
+    if (spec.kind == CtlCommand::Diff)
+        text += QStringLiteral("Exit status: 0 equal, 3 different, 1 device, network or file "
+                               "failure,\n2 usage error.\n");
+    else
+        text += QStringLiteral("Exit status: 0 success, 1 device, network or file failure, 2 "
+                               "usage error.\n");
     return text;
 }
 
@@ -183,9 +213,8 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         return usageError(QStringLiteral("unknown command '%1'").arg(commandName), usage(),
                           message);
 
-    const QString shortUsage =
-        QStringLiteral("Usage: %1 %2\nRun '%1 %3 --help' for details.\n")
-            .arg(Program, QLatin1String(spec->synopsis), QLatin1String(spec->name));
+    const QString shortUsage = QStringLiteral("Usage: %1 %2\nRun '%1 %3 --help' for details.\n")
+                                   .arg(Program, usageSynopsis(*spec), QLatin1String(spec->name));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -234,7 +263,8 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     CtlCommand result;
     result.kind = spec->kind;
     result.verbose = parser.isSet(verboseOption);
-    if (!spec->positionals.isEmpty() && !parseIpv4(positionals.at(0), result.address))
+    if (!spec->positionals.isEmpty() && spec->kind != Diff &&
+        !parseIpv4(positionals.at(0), result.address))
         return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(positionals.at(0)),
                           shortUsage, message);
     if (spec->password && parser.isSet(passwordOption)) {
@@ -306,6 +336,23 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     }
     case ClearErrors:
         break;
+    case Diff: {
+        result.file = positionals.at(1);
+        const QString first = positionals.at(0);
+        if (parseIpv4(first, result.address))
+            break;
+        // Something like 192.168.1 is a mistyped address rather than a file.
+        static const QRegularExpression addressLike(QStringLiteral("^[0-9.]+$"));
+        if (!QFileInfo::exists(first) && addressLike.match(first).hasMatch())
+            return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(first), shortUsage,
+                              message);
+        if (result.hasPassword)
+            return usageError(
+                QStringLiteral("--password is for a dimmer; '%1' is a file").arg(first), shortUsage,
+                message);
+        result.baseFile = first;
+        break;
+    }
     }
     command = result;
     return Run;

@@ -10,7 +10,7 @@
 class CtlCommand
 {
 public:
-    enum Kind { Discover, Download, Upload, Status, Label, ClearErrors };
+    enum Kind { Discover, Download, Upload, Status, Label, ClearErrors, Diff };
     enum ParseResult { Run, Help, UsageError };
 
     static constexpr int DefaultDiscoverWaitMs = 10000;
@@ -19,8 +19,9 @@ public:
     QHostAddress address; // the dimmer (all but discover)
     bool hasPassword = false;
     QString password;
-    QString file; // download: the file written; upload: the file read
-    QString text; // label: the new label
+    QString file;     // download: the file written; upload: the file read; diff: the new side
+    QString baseFile; // diff of two files: the old side (then `address` is null)
+    QString text;     // label: the new label
     bool json = false;
     QList<QHostAddress> targets; // discover: explicit destinations
     int waitMs = DefaultDiscoverWaitMs;

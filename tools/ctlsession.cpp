@@ -1,6 +1,8 @@
 #include "ctlsession.h"
 
+#include "configcomparison.h"
 #include "connectionmanager.h"
+#include "ctldiff.h"
 #include "statusjson.h"
 #include "textescape.h"
 #include "uploadcheck.h"
@@ -94,6 +96,8 @@ void CtlSession::start()
     }
     if (m_command.kind == CtlCommand::Upload && !loadUploadFile())
         return;
+    if (m_command.kind == CtlCommand::Diff && !startDiff())
+        return;
     // Refused before any dimmer is asked: the download would be in vain.
     if (m_command.kind == CtlCommand::Download && !checkOutputFile())
         return;
@@ -166,6 +170,10 @@ void CtlSession::connected()
         emit clearErrorsInfo(addr);
         afterManager(&CtlSession::commandDone);
         break;
+    case CtlCommand::Diff:
+        emit downloadConfig(addr);
+        afterManager(&CtlSession::commandDone);
+        break;
     case CtlCommand::Discover:
         break;
     }
@@ -209,6 +217,18 @@ void CtlSession::commandDone()
             return fail(QStringLiteral("No word from the dimmer at %1 about clearing its errors.")
                             .arg(dotted(m_command.address)));
         }
+    case CtlCommand::Diff: {
+        if (m_configs.isEmpty())
+            return fail(QStringLiteral("No configuration from %1.").arg(dotted(m_command.address)));
+        // Only what the dimmer can hold: the file's name or passwords written
+        // in another way are no difference to it.
+        const ConfigComparison comparison(m_configs.constFirst(), m_diffConfig,
+                                          ConfigComparison::WireFields);
+        const QString dimmer = dotted(m_command.address);
+        return finishWith(printDifferences(
+            comparison, QStringLiteral("From the dimmer at %1 to %2:").arg(dimmer, m_command.file),
+            QStringLiteral("The dimmer at %1 holds what %2 holds.").arg(dimmer, m_command.file)));
+    }
     case CtlCommand::Status:
     case CtlCommand::Discover:
         return;
@@ -332,32 +352,10 @@ bool CtlSession::isOurDevice(const QHostAddress &addr) const
 
 bool CtlSession::loadUploadFile()
 {
-    // A FIFO or a device would block the reading or never end (/dev/zero);
-    // a configuration file is some 100 kB, so anything far larger is none.
-    const qint64 maxFileBytes = 16 * 1024 * 1024;
-    const QFileInfo info(m_command.file);
-    if (info.exists() && !info.isFile()) {
-        fail(QStringLiteral("Can not read %1: %2")
-                 .arg(m_command.file, info.isDir() ? QStringLiteral("it is a folder")
-                                                   : QStringLiteral("it is not a regular file")));
-        return false;
-    }
-    QFile file(m_command.file);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("Can not read %1: %2").arg(m_command.file, file.errorString()));
-        return false;
-    }
-    const QByteArray contents = file.read(maxFileBytes + 1);
-    if (contents.size() > maxFileBytes) {
-        fail(QStringLiteral("Can not read %1: larger than %2 bytes, no configuration file")
-                 .arg(m_command.file)
-                 .arg(maxFileBytes));
-        return false;
-    }
     DimmerConfig config;
     QString error;
-    if (!config.fromJson(contents, error)) {
-        fail(QStringLiteral("%1: %2").arg(m_command.file, error));
+    if (!readConfigFile(m_command.file, config, error)) {
+        fail(error);
         return false;
     }
     // What the dimmer would refuse is not sent at all: it takes an upload
@@ -369,6 +367,28 @@ bool CtlSession::loadUploadFile()
     }
     m_uploadConfig = config;
     return true;
+}
+
+bool CtlSession::startDiff()
+{
+    QString error;
+    if (!readConfigFile(m_command.file, m_diffConfig, error)) {
+        fail(error);
+        return false;
+    }
+    if (m_command.baseFile.isEmpty())
+        return true; // the other side comes from the dimmer
+    DimmerConfig base;
+    if (!readConfigFile(m_command.baseFile, base, error)) {
+        fail(error);
+        return false;
+    }
+    const ConfigComparison comparison(base, m_diffConfig);
+    finishWith(printDifferences(
+        comparison, QStringLiteral("From %1 to %2:").arg(m_command.baseFile, m_command.file),
+        QStringLiteral("%1 and %2 hold the same configuration.")
+            .arg(m_command.baseFile, m_command.file)));
+    return false;
 }
 
 bool CtlSession::checkOutputFile()
@@ -430,9 +450,14 @@ void CtlSession::fail(const QString &message)
 
 void CtlSession::succeed()
 {
+    finishWith(0);
+}
+
+void CtlSession::finishWith(int exitCode)
+{
     if (m_stage == Done)
         return;
     m_stage = Done;
     m_deadline.stop();
-    emit finished(0);
+    emit finished(exitCode);
 }

@@ -70,6 +70,10 @@ private:
     void fail(const QString &message);
     void succeed();
     bool loadUploadFile();
+    // diff: reads the file(s); false when the command ended there (an error,
+    // or two files compared).
+    bool startDiff();
+    void finishWith(int exitCode);
     // False (after failing) when the download target is no regular file.
     bool checkOutputFile();
     bool saveDownloadedFile();
@@ -84,6 +88,7 @@ private:
     QList<DeviceInfo> m_refused;
     QList<DimmerConfig> m_configs;
     DimmerConfig m_uploadConfig;
+    DimmerConfig m_diffConfig; // diff: the file compared with the dimmer
     QList<QHostAddress> m_removed;
     QList<QAbstractSocket::SocketError> m_socketErrors;
     QString m_connectFailure; // why the connection could not be made
