@@ -371,18 +371,19 @@ bool CtlSession::loadUploadFile()
 
 bool CtlSession::startDiff()
 {
+    // Read in the order they were named: an error names the first bad one.
     QString error;
+    DimmerConfig base;
+    if (!m_command.baseFile.isEmpty() && !readConfigFile(m_command.baseFile, base, error)) {
+        fail(error);
+        return false;
+    }
     if (!readConfigFile(m_command.file, m_diffConfig, error)) {
         fail(error);
         return false;
     }
     if (m_command.baseFile.isEmpty())
         return true; // the other side comes from the dimmer
-    DimmerConfig base;
-    if (!readConfigFile(m_command.baseFile, base, error)) {
-        fail(error);
-        return false;
-    }
     const ConfigComparison comparison(base, m_diffConfig);
     finishWith(printDifferences(
         comparison, QStringLiteral("From %1 to %2:").arg(m_command.baseFile, m_command.file),

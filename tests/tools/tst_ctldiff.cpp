@@ -187,6 +187,7 @@ void TestCtlDiff::unreadableFiles()
         {{good, missing}, "Can not read " + missing + ": No such file or directory"},
         {{missing, good}, "Can not read " + missing + ": No such file or directory"},
         {{good, other}, other + ": Missing config section."},
+        {{other, missing}, other + ": Missing config section."},
         {{dir.path(), good}, "Can not read " + dir.path() + ": it is a folder"},
         {{"127.0.187.99", dir.path()}, "Can not read " + dir.path() + ": it is a folder"},
     };
