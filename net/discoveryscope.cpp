@@ -30,6 +30,15 @@ bool usableDestination(quint32 address)
     return (address >> 24) != 0 && address < 0xE0000000u;
 }
 
+// An IPv4 address entry of `iface` whose broadcast reaches other hosts. The
+// system may report a broadcast address for loopback (127.255.255.255), but
+// nothing beyond the host itself hears it.
+bool broadcasts(const HostInterface &iface, const QNetworkAddressEntry &entry)
+{
+    return !iface.loopback && entry.ip().protocol() == QAbstractSocket::IPv4Protocol &&
+           !entry.broadcast().isNull();
+}
+
 void appendDistinct(QList<QHostAddress> &list, const QHostAddress &address)
 {
     if (!address.isNull() && !list.contains(address))
@@ -180,8 +189,7 @@ bool DiscoveryScope::covers(const QHostAddress &address, const HostNetwork &netw
         if (!isSearched(iface.name))
             continue;
         for (const QNetworkAddressEntry &entry : iface.addressEntries) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol ||
-                entry.broadcast().isNull())
+            if (!broadcasts(iface, entry))
                 continue;
             const quint32 mask = entry.netmask().toIPv4Address();
             if ((entry.ip().toIPv4Address() & mask) == (value & mask))
@@ -208,7 +216,7 @@ QList<HostInterface> DiscoveryScope::ipv4Interfaces(const QList<HostInterface> &
 bool DiscoveryScope::hasBroadcast(const HostInterface &iface)
 {
     for (const QNetworkAddressEntry &entry : iface.addressEntries) {
-        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol && !entry.broadcast().isNull())
+        if (broadcasts(iface, entry))
             return true;
     }
     return false;

@@ -67,12 +67,12 @@ public:
 
     // True when a search already asks `address`: an extra entry names it or
     // holds it in its subnet, or it lies in the subnet of a searched
-    // interface address that has a broadcast address.
+    // interface address (not on loopback) that has a broadcast address.
     bool covers(const QHostAddress &address, const HostNetwork &network) const;
 
     // The interfaces a user chooses among: those with at least one IPv4 address.
     static QList<HostInterface> ipv4Interfaces(const QList<HostInterface> &interfaces);
-    // True when `iface` has an IPv4 entry with a broadcast address.
+    // True when `iface` is no loopback and has an IPv4 entry with a broadcast address.
     static bool hasBroadcast(const HostInterface &iface);
 
     bool operator==(const DiscoveryScope &other) const

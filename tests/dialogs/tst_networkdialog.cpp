@@ -42,15 +42,15 @@ private:
     QList<HostInterface> m_list;
 };
 
-// Three interfaces whose broadcast addresses are on loopback, a loopback
-// interface without one, and one without IPv4.
+// Three interfaces whose broadcast addresses are on loopback, the loopback
+// interface, and one without IPv4.
 const QList<HostInterface> &threeInterfaces()
 {
     static const QList<HostInterface> list{
         {"stage", {entry("127.0.72.1", "255.255.255.0", "127.0.72.255")}},
         {"office", {entry("127.0.73.1", "255.255.255.0", "127.0.73.255")}},
         {"truss", {entry("127.0.74.1", "255.255.255.0", "127.0.74.255")}},
-        {"lo", {entry("127.0.0.1", "255.0.0.0", QString())}},
+        {"lo", {entry("127.0.0.1", "255.0.0.0", "127.255.255.255")}, true},
         {"wlan0", {}},
     };
     return list;
@@ -141,7 +141,7 @@ void TestNetworkDialog::showsInterfacesAndEntries()
     QCOMPARE(t->item(1, 2)->text(), QStringLiteral("255.255.255.0"));
     QCOMPARE(t->item(0, 0)->checkState(), Qt::Checked);
     QCOMPARE(t->item(1, 0)->checkState(), Qt::Unchecked);
-    // Loopback has no broadcast address: nothing to tick.
+    // A broadcast on loopback reaches nothing: nothing to tick.
     QVERIFY(!(t->item(3, 0)->flags() & Qt::ItemIsEnabled));
     QVERIFY(!t->item(3, 0)->toolTip().isEmpty());
     QCOMPARE(list(dialog)->count(), 2);

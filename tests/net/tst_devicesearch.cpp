@@ -206,6 +206,8 @@ void TestDeviceSearch::systemNetworkListsInterfaces()
     for (int i = 0; i < interfaces.size(); ++i) {
         QCOMPARE(interfaces.at(i).name, expected.at(i).name());
         QCOMPARE(interfaces.at(i).addressEntries, expected.at(i).addressEntries());
+        QCOMPARE(interfaces.at(i).loopback,
+                 expected.at(i).flags().testFlag(QNetworkInterface::IsLoopBack));
     }
 }
 

@@ -28,8 +28,11 @@ private:
     QList<HostInterface> m_list;
 };
 
-const HostInterface Lo{"lo",
-                       {entry("127.0.0.1", "255.0.0.0", nullptr), entry("::1", nullptr, nullptr)}};
+// The system reports a broadcast address for loopback too.
+const HostInterface Lo{
+    "lo",
+    {entry("127.0.0.1", "255.0.0.0", "127.255.255.255"), entry("::1", nullptr, nullptr)},
+    true};
 const HostInterface Stage{"eth0",
                           {entry("192.168.1.10", "255.255.255.0", "192.168.1.255"),
                            entry("fe80::1", nullptr, nullptr),
@@ -169,13 +172,13 @@ void TestDiscoveryScope::destinations_data()
     const QList<HostInterface> host{Lo, Stage, Wifi, Office};
     QTest::newRow("default: every broadcast")
         << host << QStringList() << QStringList()
-        << QStringList{"192.168.1.255", "192.168.5.255", "10.255.255.255"};
+        << QStringList{"127.255.255.255", "192.168.1.255", "192.168.5.255", "10.255.255.255"};
     QTest::newRow("single interface: limited broadcast")
         << QList<HostInterface>{Stage} << QStringList() << QStringList()
         << QStringList{"255.255.255.255"};
-    QTest::newRow("office left out") << host << QStringList{"eth1"} << QStringList()
-                                     << QStringList{"192.168.1.255", "192.168.5.255"};
-    // Leaving out loopback changes nothing it could have sent.
+    QTest::newRow("office left out")
+        << host << QStringList{"eth1"} << QStringList()
+        << QStringList{"127.255.255.255", "192.168.1.255", "192.168.5.255"};
     QTest::newRow("loopback left out")
         << host << QStringList{"lo"} << QStringList()
         << QStringList{"192.168.1.255", "192.168.5.255", "10.255.255.255"};
@@ -191,12 +194,14 @@ void TestDiscoveryScope::destinations_data()
     QTest::newRow("extras after the broadcasts")
         << host << QStringList{"eth1"}
         << QStringList{"192.168.20.0/24", "10.9.8.7", "not an address"}
-        << QStringList{"192.168.1.255", "192.168.5.255", "192.168.20.255", "10.9.8.7"};
+        << QStringList{"127.255.255.255", "192.168.1.255", "192.168.5.255", "192.168.20.255",
+                       "10.9.8.7"};
     // Each destination once, however it is reached.
     QTest::newRow("repeated destinations")
         << host << QStringList()
         << QStringList{"192.168.1.0/24", "10.0.0.0/8", "192.168.1.255", "10.9.8.7"}
-        << QStringList{"192.168.1.255", "192.168.5.255", "10.255.255.255", "10.9.8.7"};
+        << QStringList{"127.255.255.255", "192.168.1.255", "192.168.5.255", "10.255.255.255",
+                       "10.9.8.7"};
     QTest::newRow("everything left out, extras only")
         << host << QStringList{"lo", "eth0", "wlan0", "eth1"} << QStringList{"172.16.0.0/16"}
         << QStringList{"172.16.255.255"};
@@ -226,7 +231,7 @@ void TestDiscoveryScope::covers_data()
     QTest::newRow("an extra address") << QStringList() << "172.20.0.9" << true;
     QTest::newRow("in an extra subnet") << QStringList() << "192.168.30.200" << true;
     QTest::newRow("behind a router") << QStringList() << "192.168.31.5" << false;
-    // Loopback is not searched by broadcast.
+    // A broadcast on loopback reaches nobody else, whatever the system reports.
     QTest::newRow("loopback") << QStringList() << "127.0.0.9" << false;
 }
 
