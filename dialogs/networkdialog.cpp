@@ -26,6 +26,8 @@ NetworkDialog::NetworkDialog(const DiscoveryScope &scope, const HostNetwork &net
     ui->setupUi(this);
     ui->tWInterfaces->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->tWInterfaces->horizontalHeader()->setStretchLastSection(true);
+    // An interface with several addresses shows them one per line.
+    ui->tWInterfaces->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     fillInterfaces(network.interfaces());
     for (const QString &text : scope.extraEntries())
@@ -86,7 +88,6 @@ void NetworkDialog::fillInterfaces(const QList<HostInterface> &interfaces)
                                   new QTableWidgetItem(masks.join(QLatin1Char('\n'))));
         m_shownInterfaces.append(iface.name);
     }
-    ui->tWInterfaces->resizeRowsToContents();
 }
 
 void NetworkDialog::appendEntry(const QString &text)
