@@ -28,8 +28,8 @@ const char HelpText[] =
     "\n"
     "Environment:\n"
     "  ZQ707_DISCOVERY_ADDRESSES  Comma-separated IPv4 addresses that Discover\n"
-    "                             asks instead of broadcasting on every network\n"
-    "                             interface.\n"
+    "                             asks instead of the interfaces and addresses\n"
+    "                             chosen under Devices > Network...\n"
     "\n"
     "The toolkit's own options (-platform, -style, ...) are accepted as well.\n";
 

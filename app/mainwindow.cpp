@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "addressdialog.h"
 #include "appsetup.h"
 #include "channelspage.h"
 #include "channelswidget.h"
@@ -7,7 +8,9 @@
 #include "contactdialog.h"
 #include "devicesdialog.h"
 #include "graphicpreviewwidget.h"
+#include "hostnetwork.h"
 #include "netmetatypes.h"
+#include "networkdialog.h"
 #include "programmingpage.h"
 #include "settingspage.h"
 #include "ui_mainwindow.h"
@@ -77,6 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
     registerNetMetaTypes();
     startConnectionManager();
     connectWindow();
+    connectNetworkActions();
 
     ui->lWDimmers->setMinimumWidth(230);
     ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -781,4 +785,101 @@ void MainWindow::showContact()
 {
     ContactWindow contact;
     contact.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Where Discover asks, and a dimmer added by its address
+
+void MainWindow::connectNetworkActions()
+{
+    connect(ui->actionNetwork, &QAction::triggered, this, &MainWindow::showNetworkDialog);
+    connect(ui->actionAddByAddress, &QAction::triggered, this, &MainWindow::addDimmerByAddress);
+    connect(this, &MainWindow::searchAddress, m_manager, &ConnectionManager::searchAddress);
+    connect(m_manager, &ConnectionManager::addressSearched, this, &MainWindow::addressSearched);
+    applyDiscoveryScope();
+}
+
+void MainWindow::applyDiscoveryScope()
+{
+    // Queued like every request: it reaches the manager on its own thread
+    // before any search asked for after it.
+    const DiscoveryScope scope = NetworkDialog::storedScope();
+    ConnectionManager *manager = m_manager;
+    QMetaObject::invokeMethod(
+        manager, [manager, scope] { manager->setDiscoveryScope(scope); }, Qt::QueuedConnection);
+}
+
+void MainWindow::showNetworkDialog()
+{
+    NetworkDialog dialog(NetworkDialog::storedScope(), HostNetwork::system(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    NetworkDialog::storeScope(dialog.scope());
+    applyDiscoveryScope();
+}
+
+void MainWindow::addDimmerByAddress()
+{
+    QHostAddress address;
+    {
+        AddressDialog dialog(this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        address = dialog.address();
+    }
+    if (address.isNull())
+        return;
+    emit searchAddress(address);
+}
+
+void MainWindow::addressSearched(QHostAddress addr, QList<DeviceInfo> _devs)
+{
+    if (m_waitDialog && m_waitDialog->isVisible())
+        m_waitDialog->reject();
+    const QString address = dotted(addr);
+    if (_devs.isEmpty()) {
+        QMessageBox::critical(
+            this, tr("No answer"),
+            tr("No dimmer answered at %1. Check that the dimmer is switched on and connected, "
+               "that the address is right, and that this PC can reach that network (cable, "
+               "router, firewall letting UDP port 6667 through).")
+                .arg(address));
+        return;
+    }
+
+    // Found once, found by every Discover from now on, if the user wants it.
+    DiscoveryScope scope = NetworkDialog::storedScope();
+    if (!scope.covers(addr, HostNetwork::system())) {
+        const auto answer = QMessageBox::question(
+            this, tr("Extra addresses"),
+            tr("The dimmer at %1 answered. Add this address to the extra addresses that every "
+               "Discover asks?")
+                .arg(address),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes) {
+            scope.setExtraEntries(scope.extraEntries() << address);
+            NetworkDialog::storeScope(scope);
+            applyDiscoveryScope();
+        }
+    }
+
+    // A second connection to a dimmer already monitored would only compete
+    // with the first.
+    const QList<DeviceInfo> shown =
+        m_channelsWidget ? m_channelsWidget->devices() : QList<DeviceInfo>();
+    QList<DeviceInfo> fresh;
+    for (const DeviceInfo &device : qAsConst(_devs)) {
+        const bool connected =
+            std::any_of(shown.cbegin(), shown.cend(), [&device](const DeviceInfo &other) {
+                return sameIPv4(other.address, device.address);
+            });
+        if (!connected)
+            fresh.append(device);
+    }
+    if (fresh.isEmpty()) {
+        QMessageBox::information(this, tr("Already connected"),
+                                 tr("The dimmer at %1 is already connected.").arg(address));
+        return;
+    }
+    devicesFound(fresh, false);
 }

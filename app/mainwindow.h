@@ -59,6 +59,7 @@ signals:
     void searchDevs();
     void downloadConfig(QHostAddress addr);
     void sendDimmerConfig(QHostAddress addr, DimmerConfig config);
+    void searchAddress(QHostAddress addr);
 
 public slots:
     void showError(QString error);
@@ -66,6 +67,8 @@ public slots:
     void devicesFound(QList<DeviceInfo> _devs, bool wrongPasswds);
     void appendDeviceConfig(DimmerConfig config);
     QString prepareDimmerName(QHostAddress address, QString name);
+    // The answers of a search of one address (Add dimmer by address).
+    void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
 
 private slots:
     void changeLanguage(int _language);
@@ -84,6 +87,8 @@ private slots:
     void openConfig();
     void searchDevices();
     void changeDimmerName(QListWidgetItem *item);
+    void showNetworkDialog();
+    void addDimmerByAddress();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -91,6 +96,9 @@ protected:
 private:
     void startConnectionManager();
     void connectWindow();
+    void connectNetworkActions();
+    // Hands the stored network choices to the manager for every later search.
+    void applyDiscoveryScope();
 
     // The dimmers the channel monitor shows, as item-dialog lines; false (with
     // the "Connection error" box) when there is none.

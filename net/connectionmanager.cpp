@@ -87,6 +87,11 @@ void ConnectionManager::setDiscoveryTargets(const QList<QHostAddress> &targets)
     m_discoveryTargets = targets;
 }
 
+void ConnectionManager::setDiscoveryScope(const DiscoveryScope &scope)
+{
+    m_discoveryScope = scope;
+}
+
 QList<QHostAddress> ConnectionManager::parseDiscoveryAddresses(const QString &text)
 {
     QList<QHostAddress> addresses;
@@ -123,8 +128,9 @@ QList<QHostAddress> ConnectionManager::discoveryTargets(bool &explicitTargets) c
     if (!m_discoveryTargets.isEmpty())
         return m_discoveryTargets;
     QList<QHostAddress> addresses;
-    explicitTargets = environmentDiscoveryTargets(addresses);
-    return addresses;
+    if (environmentDiscoveryTargets(addresses))
+        return addresses;
+    return m_discoveryScope.destinations(HostNetwork::system());
 }
 
 bool ConnectionManager::environmentDiscoveryTargets(QList<QHostAddress> &targets)
@@ -157,6 +163,16 @@ void ConnectionManager::searchDevices()
     const QList<DeviceInfo> devices = search.run();
 
     emit devicesFound(devices, false);
+    emit hideWait();
+}
+
+void ConnectionManager::searchAddress(QHostAddress addr)
+{
+    emit showWait(tr("Asking %1. Please wait.").arg(dottedIpv4(addr)), 0);
+    DeviceSearch search;
+    search.setTargets({addr});
+    const QList<DeviceInfo> devices = search.run();
+    emit addressSearched(addr, devices);
     emit hideWait();
 }
 

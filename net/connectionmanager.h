@@ -2,6 +2,7 @@
 
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
+#include "discoveryscope.h"
 #include "netmetatypes.h"
 #include "statusinfo.h"
 
@@ -64,6 +65,10 @@ public:
     // The explicit destinations taken from `text` (comma-separated dotted IPv4
     // addresses, see parseStrictIPv4); other entries are left out with a warning.
     static QList<QHostAddress> parseDiscoveryAddresses(const QString &text);
+    // Where the next searches ask when neither explicit destinations nor the
+    // environment variable say otherwise: the chosen interfaces and the extra
+    // addresses and subnets. Call on the manager's thread (or before it moves).
+    void setDiscoveryScope(const DiscoveryScope &scope);
     // True when the environment variable is set, even to nothing: `targets`
     // then replace the broadcasts, and when none is usable (with a warning)
     // a search sends nothing at all.
@@ -93,6 +98,8 @@ signals:
     // "program", "curve 7", "general block", "log-in") after `written` blocks had
     // been taken; emitted before the error message of sendConfig.
     void uploadFailed(QHostAddress addr, QString step, int written);
+    // The answers of a search of the one address `addr` (searchAddress).
+    void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
 
 public slots:
     void searchDevices();
@@ -105,6 +112,9 @@ public slots:
     // Polls every connection at once, as the status timer does; the timer
     // keeps its own rhythm.
     void pollNow();
+    // A search that asks `addr` alone and waits one search window, with no
+    // effect on the open connections; the result comes as addressSearched.
+    void searchAddress(QHostAddress addr);
 
 private slots:
     void getStatuses();
@@ -148,4 +158,5 @@ private:
     QHash<QTcpSocket *, Session> m_sessions;
     QTimer *m_statusTimer = nullptr;
     QList<QHostAddress> m_discoveryTargets;
+    DiscoveryScope m_discoveryScope;
 };

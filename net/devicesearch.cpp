@@ -66,10 +66,15 @@ QList<DeviceInfo> DeviceSearch::run()
     const QByteArray request = Discovery::request();
 
     const QList<QHostAddress> destinations = targets();
+    QList<QHostAddress> sent;
     for (const QHostAddress &target : destinations) {
         // An entry without a broadcast address (loopback) cannot be sent to.
-        if (target.isNull())
+        // A destination named twice (two entries of one subnet, an address
+        // listed twice) is asked once: every request costs each dimmer there
+        // an answer.
+        if (target.isNull() || sent.contains(target))
             continue;
+        sent.append(target);
         if (socket.writeDatagram(request, target, m_port) == request.size())
             socket.waitForBytesWritten(SendTimeoutMs);
     }

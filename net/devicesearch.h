@@ -30,8 +30,8 @@ public:
     // The destinations of the next run.
     QList<QHostAddress> targets() const;
 
-    // Runs the search and returns one record per answering address (its first
-    // valid answer), in arrival order.
+    // Runs the search (one request per distinct destination) and returns one record per answering
+    // address (its first valid answer), in arrival order.
     QList<DeviceInfo> run();
 
 private:

@@ -12,7 +12,8 @@ public:
         QList<HostInterface> result;
         const QList<QNetworkInterface> all = QNetworkInterface::allInterfaces();
         for (const QNetworkInterface &iface : all)
-            result.append({iface.name(), iface.addressEntries()});
+            result.append({iface.name(), iface.addressEntries(),
+                           iface.flags().testFlag(QNetworkInterface::IsLoopBack)});
         return result;
     }
 };

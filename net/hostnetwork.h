@@ -9,6 +9,7 @@ struct HostInterface
 {
     QString name;
     QList<QNetworkAddressEntry> addressEntries;
+    bool loopback = false; // the host talking to itself; no broadcast leaves it
 };
 
 // The host's list of network interfaces. Discovery asks this seam instead of

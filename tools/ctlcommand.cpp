@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString Program = QStringLiteral("zq707ctl");
@@ -31,12 +33,13 @@ const QList<CommandSpec> &commandSpecs()
          CtlCommand::Discover,
          {},
          false,
-         "discover [--target ADDR]... [--wait-ms MS]",
+         "discover [--target ADDR | --interface NAME]... [--wait-ms MS]",
          "Asks the dimmers on the network to answer the discovery datagram and prints\n"
          "one line per dimmer: <ipv4> TAB <name> TAB <channelCount> TAB <login|open>.\n"
          "Control characters in a name are shown as \\t, \\n, \\r or \\xHH, a backslash\n"
          "as \\\\.\n"
-         "With --target the datagram goes only to those addresses; without it to the\n"
+         "With --target the datagram goes only to those addresses; with --interface\n"
+         "only to the broadcast addresses of those interfaces; without either to the\n"
          "addresses in ZQ707_DISCOVERY_ADDRESSES when set, else to every interface's\n"
          "broadcast address."},
         {"download",
@@ -123,6 +126,8 @@ QString commandHelp(const CommandSpec &spec)
     if (spec.kind == CtlCommand::Discover) {
         text +=
             QStringLiteral("  --target ADDR   send the discovery datagram to ADDR (repeatable)\n"
+                           "  --interface NAME  broadcast on the network interface NAME only\n"
+                           "                  (repeatable; not with --target)\n"
                            "  --wait-ms MS    give up when the search has not finished after MS\n"
                            "                  milliseconds (default %1)\n")
                 .arg(CtlCommand::DefaultDiscoverWaitMs);
@@ -150,6 +155,31 @@ CtlCommand::ParseResult usageError(const QString &reason, const QString &usage, 
     // The reason quotes what was typed, which may hold anything.
     message = QStringLiteral("%1: %2\n%3").arg(Program, escapeControlCharacters(reason), usage);
     return CtlCommand::UsageError;
+}
+
+// The host's interfaces, one line each, for a usage error about --interface.
+QString interfaceList(const QList<HostInterface> &interfaces)
+{
+    QString text = QStringLiteral("Interfaces of this host:\n");
+    if (interfaces.isEmpty())
+        text += QStringLiteral("  (none)\n");
+    for (const HostInterface &iface : interfaces) {
+        QStringList addresses;
+        for (const QNetworkAddressEntry &entry : iface.addressEntries) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            QString address =
+                QStringLiteral("%1/%2").arg(entry.ip().toString()).arg(entry.prefixLength());
+            if (entry.broadcast().isNull())
+                address += QStringLiteral(" (no broadcast)");
+            addresses.append(address);
+        }
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(escapeControlCharacters(iface.name),
+                         addresses.isEmpty() ? QStringLiteral("(no IPv4 address)")
+                                             : addresses.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 bool parseIpv4(const QString &text, QHostAddress &address)
@@ -198,7 +228,7 @@ QString CtlCommand::usage()
 }
 
 CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlCommand &command,
-                                          QString &message)
+                                          QString &message, const HostNetwork &network)
 {
     const QString commandName = arguments.value(1);
     if (commandName == QLatin1String("--help") || commandName == QLatin1String("-h") ||
@@ -228,6 +258,8 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     const QCommandLineOption targetOption(QStringLiteral("target"), QString(),
                                           QStringLiteral("ADDR"));
     const QCommandLineOption waitOption(QStringLiteral("wait-ms"), QString(), QStringLiteral("MS"));
+    const QCommandLineOption interfaceOption(QStringLiteral("interface"), QString(),
+                                             QStringLiteral("NAME"));
     parser.addOption(helpOption);
     parser.addOption(verboseOption);
     if (spec->password)
@@ -239,6 +271,7 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     if (spec->kind == Discover) {
         parser.addOption(targetOption);
         parser.addOption(waitOption);
+        parser.addOption(interfaceOption);
     }
 
     QStringList rest = arguments;
@@ -282,11 +315,47 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
                                   shortUsage, message);
             result.targets.append(address);
         }
+        const QStringList interfaces = parser.values(interfaceOption);
+        if (!interfaces.isEmpty()) {
+            if (!result.targets.isEmpty())
+                return usageError(QStringLiteral("--interface and --target exclude each other: "
+                                                 "--target names the only addresses asked"),
+                                  shortUsage, message);
+            // The variable would replace the broadcasts the command line asks for.
+            const char *variable = ConnectionManager::DiscoveryAddressesVariable;
+            if (qEnvironmentVariableIsSet(variable))
+                return usageError(QStringLiteral("%1 is set and replaces the interface "
+                                                 "broadcasts; unset it to search by interface")
+                                      .arg(QLatin1String(variable)),
+                                  shortUsage, message);
+            const QList<HostInterface> host = network.interfaces();
+            QStringList excluded;
+            for (const HostInterface &iface : host) {
+                if (!interfaces.contains(iface.name))
+                    excluded.append(iface.name);
+            }
+            for (const QString &name : interfaces) {
+                const bool known =
+                    std::any_of(host.cbegin(), host.cend(),
+                                [&name](const HostInterface &iface) { return iface.name == name; });
+                if (!known)
+                    return usageError(QStringLiteral("unknown interface '%1'").arg(name),
+                                      interfaceList(host) + shortUsage, message);
+            }
+            result.interfaces = interfaces;
+            result.scope.setExcludedInterfaces(excluded);
+            if (result.scope.destinations(network).isEmpty())
+                return usageError(QStringLiteral("no IPv4 broadcast address on %1: nothing to "
+                                                 "search there")
+                                      .arg(interfaces.join(QStringLiteral(", "))),
+                                  interfaceList(host) + shortUsage, message);
+        }
         // Without --target the manager takes the environment variable; a
         // mistyped entry there would silently ask fewer dimmers (or, empty,
         // nobody), so it is checked here like an argument.
         const char *variable = ConnectionManager::DiscoveryAddressesVariable;
-        if (result.targets.isEmpty() && qEnvironmentVariableIsSet(variable)) {
+        if (result.targets.isEmpty() && result.interfaces.isEmpty() &&
+            qEnvironmentVariableIsSet(variable)) {
             const QStringList entries =
                 qEnvironmentVariable(variable).split(QLatin1Char(','), Qt::SkipEmptyParts);
             bool usable = false;

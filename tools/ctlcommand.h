@@ -1,5 +1,8 @@
 #pragma once
 
+#include "discoveryscope.h"
+#include "hostnetwork.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -24,14 +27,17 @@ public:
     QString text;     // label: the new label
     bool json = false;
     QList<QHostAddress> targets; // discover: explicit destinations
+    QStringList interfaces;      // discover: the only interfaces searched (--interface)
+    DiscoveryScope scope;        // discover: where the broadcasts go
     int waitMs = DefaultDiscoverWaitMs;
     bool verbose = false;
 
     // `arguments` as QCoreApplication::arguments() gives them, program first.
     // Run: `command` is filled. Help: `message` is the help text for standard
     // output. UsageError: `message` is the reason and a short usage for
-    // standard error.
-    static ParseResult parse(const QStringList &arguments, CtlCommand &command, QString &message);
+    // standard error. --interface names are looked up in `network`.
+    static ParseResult parse(const QStringList &arguments, CtlCommand &command, QString &message,
+                             const HostNetwork &network = HostNetwork::system());
 
     // The overview of all commands.
     static QString usage();

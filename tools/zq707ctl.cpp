@@ -59,6 +59,7 @@ int main(int argc, char *argv[])
     ConnectionManager *manager = ConnectionManager::instance();
     if (!command.targets.isEmpty())
         manager->setDiscoveryTargets(command.targets);
+    manager->setDiscoveryScope(command.scope);
     manager->moveToThread(&worker);
     QObject::connect(&worker, &QThread::finished, manager, &QObject::deleteLater);
     worker.start();

@@ -316,5 +316,45 @@ Program version: %2
 Wersja programu: %2
 </translation>
     </message>
+    <message>
+        <source>Add dimmer by address…</source>
+        <translation>Dodaj ściemniacz po adresie…</translation>
+    </message>
+    <message>
+        <source>Ask one dimmer by its IPv4 address, for example behind a router</source>
+        <translation>Zapytaj jeden ściemniacz o jego adres IPv4, na przykład za routerem</translation>
+    </message>
+    <message>
+        <source>Network…</source>
+        <translation>Sieć…</translation>
+    </message>
+    <message>
+        <source>Choose the interfaces and addresses that Discover searches</source>
+        <translation>Wybierz interfejsy i adresy przeszukiwane przez Wyszukaj</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Brak odpowiedzi</translation>
+    </message>
+    <message>
+        <source>No dimmer answered at %1. Check that the dimmer is switched on and connected, that the address is right, and that this PC can reach that network (cable, router, firewall letting UDP port 6667 through).</source>
+        <translation>Żaden ściemniacz nie odpowiedział pod adresem %1. Sprawdź, czy ściemniacz jest włączony i podłączony, czy adres jest poprawny i czy ten komputer ma dostęp do tej sieci (kabel, router, zapora przepuszczająca port UDP 6667).</translation>
+    </message>
+    <message>
+        <source>Extra addresses</source>
+        <translation>Dodatkowe adresy</translation>
+    </message>
+    <message>
+        <source>The dimmer at %1 answered. Add this address to the extra addresses that every Discover asks?</source>
+        <translation>Ściemniacz pod adresem %1 odpowiedział. Dodać ten adres do dodatkowych adresów, które pyta każde wyszukiwanie?</translation>
+    </message>
+    <message>
+        <source>Already connected</source>
+        <translation>Już połączony</translation>
+    </message>
+    <message>
+        <source>The dimmer at %1 is already connected.</source>
+        <translation>Ściemniacz pod adresem %1 jest już połączony.</translation>
+    </message>
 </context>
 </TS>

@@ -55,6 +55,10 @@
         <source>Error. Description didn&apos;t changed!</source>
         <translation>Błąd. Nazwa nie została zmieniona!</translation>
     </message>
+    <message>
+        <source>Asking %1. Please wait.</source>
+        <translation>Odpytywanie %1. Proszę czekać.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -12,7 +12,8 @@
 # here is removed again on success, failure or signal.
 #
 #   <p>br   bridge "br1" (10.207.1.0/24) and bridge "br2" (10.207.2.0/24)
-#   <p>pc   the PC: eth1 10.207.1.1 on br1; later eth2 10.207.2.1 on br2
+#   <p>pc   the PC: eth1 10.207.1.1 on br1; later eth2 10.207.2.1 on br2,
+#           where discover --interface limits the search to one of them
 #   <p>d1   zq707-sim at 10.207.1.11, open, with an alarm
 #   <p>d2   zq707-sim at 10.207.1.12, password protected
 #   <p>d3   zq707-sim at 10.207.1.13, open, 12 channels
@@ -281,12 +282,14 @@ expect_refused() {
 
 # expect_discovery LINE...: discovery must list exactly these dimmers, each
 # once ("address<TAB>name<TAB>channels<TAB>login|open", any order). Retried
-# a few times, since a loaded machine may answer late.
+# a few times, since a loaded machine may answer late. The options of the
+# discover command are taken from the array discover_options.
+discover_options=()
 expect_discovery() {
     local want got attempt
     want=$(printf '%s\n' "$@" | sort)
     for ((attempt = 1; attempt <= DISCOVER_ATTEMPTS; attempt++)); do
-        if pc discover; then
+        if pc discover "${discover_options[@]}"; then
             got=$(sort "$work/out")
             [ "$got" = "$want" ] && return 0
         else
@@ -448,6 +451,28 @@ expect_discovery \
     "10.207.1.13${T}Stage left${T}12${T}open" \
     "10.207.2.11${T}Lab dimmer 4${T}24${T}open" \
     "10.207.2.12${T}Lab dimmer 5${T}24${T}login"
+
+say "== PC on two subnets: --interface searches one of them"
+discover_options=(--interface eth2)
+expect_discovery \
+    "10.207.2.11${T}Lab dimmer 4${T}24${T}open" \
+    "10.207.2.12${T}Lab dimmer 5${T}24${T}login"
+discover_options=(--interface eth1)
+expect_discovery \
+    "10.207.1.11${T}Front truss${T}24${T}open" \
+    "10.207.1.12${T}Stage right${T}24${T}login" \
+    "10.207.1.13${T}Stage left${T}12${T}open"
+discover_options=()
+if pc discover --interface eth9; then
+    fail "discover --interface with an unknown name succeeded"
+elif [ "$?" -ne 2 ]; then
+    fail "discover --interface with an unknown name did not exit with 2"
+else
+    grep -q '^  eth1  10\.207\.1\.1/24$' "$work/err" &&
+        grep -q '^  eth2  10\.207\.2\.1/24$' "$work/err" ||
+        fail "discover --interface eth9 did not list the interfaces: $(head -c 300 "$work/err")"
+fi
+
 expect_ok "download on the second subnet" \
     download 10.207.2.12 --password 2468 --output "$work/d5.cfg707" &&
     check_config_file "$work/d5.cfg707" 10.207.2.12 "Lab dimmer 5"

@@ -206,6 +206,8 @@ void TestDeviceSearch::systemNetworkListsInterfaces()
     for (int i = 0; i < interfaces.size(); ++i) {
         QCOMPARE(interfaces.at(i).name, expected.at(i).name());
         QCOMPARE(interfaces.at(i).addressEntries, expected.at(i).addressEntries());
+        QCOMPARE(interfaces.at(i).loopback,
+                 expected.at(i).flags().testFlag(QNetworkInterface::IsLoopBack));
     }
 }
 
@@ -302,6 +304,8 @@ void TestDeviceSearch::runKeepsOneEntryPerDimmer()
     // The same dimmer asked through two targets, as two broadcast addresses would.
     QList<DeviceInfo> devices =
         runSearch({testAddress(31), testAddress(32), testAddress(33), testAddress(31)});
+    // ... but asked only once.
+    QCOMPARE(m_responders->received(0).size(), 1);
     sortDevices(devices);
     QCOMPARE(devices.size(), 3);
     QCOMPARE(devices.at(0), device(QStringLiteral("First"), 31));

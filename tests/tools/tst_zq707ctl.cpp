@@ -3,6 +3,7 @@
 
 #include "ctlrunner.h"
 #include "dimmerconfig.h"
+#include "hostnetwork.h"
 #include "simprocess.h"
 #include "statusjson.h"
 
@@ -94,6 +95,8 @@ private slots:
     void help();
     void discoverEnvironmentRefused_data();
     void discoverEnvironmentRefused();
+    void discoverInterfaceRefused_data();
+    void discoverInterfaceRefused();
     void hostileLabelIsEscaped();
     void outputTargets();
 
@@ -283,13 +286,74 @@ void TestZq707Ctl::discoverEnvironmentRefused()
     QVERIFY(targeted.out.isEmpty());
 }
 
+void TestZq707Ctl::discoverInterfaceRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("listed");
+
+    const QString known = HostNetwork::system().interfaces().value(0).name;
+    QTest::newRow("unknown name") << QStringList{"discover", "--interface", "nosuch0"} << QString()
+                                  << "unknown interface 'nosuch0'" << true;
+    QTest::newRow("unknown among known")
+        << QStringList{"discover", "--interface", known, "--interface",
+                       "eth\x1b"
+                       "9"}
+        << QString() << "unknown interface 'eth\\x1B9'" << true;
+    QTest::newRow("with --target")
+        << QStringList{"discover", "--interface", known, "--target", "127.0.213.1"} << QString()
+        << "--interface and --target exclude each other: --target names the only addresses "
+           "asked"
+        << false;
+    QTest::newRow("environment set")
+        << QStringList{"discover", "--interface", known} << "127.0.213.1"
+        << "ZQ707_DISCOVERY_ADDRESSES is set and replaces the interface broadcasts; unset it to "
+           "search by interface"
+        << false;
+}
+
+void TestZq707Ctl::discoverInterfaceRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, variable);
+    QFETCH(QString, reason);
+    QFETCH(bool, listed);
+    // Refused before the manager starts: nothing is sent.
+    const CtlResult r = runCtl(arguments, variable);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("zq707ctl: " + reason + "\n"), qPrintable(r.err));
+    QVERIFY2(r.err.contains("\nUsage: zq707ctl discover"), qPrintable(r.err));
+    if (!listed)
+        return;
+    // The host's interfaces, one line each, with their IPv4 addresses.
+    const QStringList lines = r.err.split('\n');
+    QCOMPARE(lines.value(1), QStringLiteral("Interfaces of this host:"));
+    const QList<HostInterface> interfaces = HostNetwork::system().interfaces();
+    for (int i = 0; i < interfaces.size(); ++i) {
+        const QString line = lines.value(2 + i);
+        QVERIFY2(line.startsWith("  " + interfaces.at(i).name + "  "), qPrintable(r.err));
+        for (const QNetworkAddressEntry &entry : interfaces.at(i).addressEntries) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                QVERIFY2(line.contains(entry.ip().toString() + "/" +
+                                       QString::number(entry.prefixLength())),
+                         qPrintable(r.err));
+        }
+    }
+    QVERIFY2(lines.value(2 + interfaces.size()).startsWith("Usage: zq707ctl discover"),
+             qPrintable(r.err));
+}
+
 void TestZq707Ctl::help_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("firstLine");
     QTest::newRow("overview") << QStringList{"--help"} << "Usage: zq707ctl <command> [options]";
     QTest::newRow("discover") << QStringList{"discover", "--help"}
-                              << "Usage: zq707ctl discover [--target ADDR]... [--wait-ms MS]";
+                              << "Usage: zq707ctl discover [--target ADDR | --interface NAME]... "
+                                 "[--wait-ms MS]";
     QTest::newRow("download")
         << QStringList{"download", "-h"}
         << "Usage: zq707ctl download ADDR [--password P] --output FILE.cfg707";
