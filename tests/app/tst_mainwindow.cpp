@@ -370,7 +370,9 @@ void TestMainWindow::rename()
     emit list(window)->itemDoubleClicked(list(window)->item(0));
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(window.configurations().at(0).name, expected);
-    QCOMPARE(list(window)->item(0)->text(), expected + " [Local]");
+    // A new name is an edit that is neither saved nor sent yet.
+    const QString mark = expected == "Zq707 dimmer" ? QString() : QString(" *");
+    QCOMPARE(list(window)->item(0)->text(), expected + " [Local]" + mark);
 }
 
 void TestMainWindow::copyPaste_data()
@@ -421,7 +423,7 @@ void TestMainWindow::copyPaste()
     QCOMPARE(pasted.name, target.name);
     // The entry still belongs to its own dimmer.
     QCOMPARE(pasted.address, target.address);
-    QCOMPARE(list(window)->item(row)->text(), QString("Beta [127.0.70.42]"));
+    QCOMPARE(list(window)->item(row)->text(), QString("Beta [127.0.70.42] *"));
     const DimmerConfig &network = takeNetwork ? source : target;
     QCOMPARE(pasted.ip, network.ip);
     if (!downloadMeanwhile) // the editors show the pasted entry
@@ -510,8 +512,8 @@ void TestMainWindow::loadIntoCurrent()
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(window.configurations().at(0).name, QString("Other"));
     QCOMPARE(window.configurations().at(0).fancfg.min, other.fancfg.min);
-    // Labelled from the loaded ip.
-    QCOMPARE(list(window)->item(0)->text(), QString("Other [127.0.70.6]"));
+    // Labelled from the loaded ip, and marked: loading is an edit of the entry.
+    QCOMPARE(list(window)->item(0)->text(), QString("Other [127.0.70.6] *"));
 }
 
 void TestMainWindow::saveNames_data()
