@@ -190,7 +190,8 @@ void ChannelsPage::updateRangeMarks()
 {
     QSpinBox *const offsetBoxes[ChannelConfig::OffsetCount] = {
         ui->sBDMX1, ui->sBDMX2, ui->sBArt1, ui->sBArt2, ui->sBArt3, ui->sBAnalog};
-    const bool shown = m_config && m_shownChannel >= 0 && m_shownChannel < m_config->channels.size();
+    const bool shown =
+        m_config && m_shownChannel >= 0 && m_shownChannel < m_config->channels.size();
     if (!shown) {
         for (QSpinBox *box : offsetBoxes)
             RangeMark::update(box, box->value());

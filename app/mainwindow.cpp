@@ -245,7 +245,8 @@ void MainWindow::connectEditors()
     connect(ui->channelsPage, &ChannelsPage::edited, this, edited);
     connect(ui->programmingPage, &ProgrammingPage::edited, this, edited);
     connect(ui->settingsPage, &SettingsPage::edited, this, edited);
-    connect(ui->settingsPage, &SettingsPage::ipChanged, this, [this] { m_list->relabel(m_editedId); });
+    connect(ui->settingsPage, &SettingsPage::ipChanged, this,
+            [this] { m_list->relabel(m_editedId); });
 
     connect(m_list, &ConfigList::currentChanged, this,
             [this](quint64 id) { currentDimmerChanged(m_list->rowOf(id)); });
@@ -622,8 +623,7 @@ bool MainWindow::askToKeepChanges(const QList<EntryId> &ids)
         return false;
     for (const EntryId id : qAsConst(changed)) {
         // An entry that went meanwhile has nothing left to save.
-        if (m_list->contains(id) &&
-            !saveEntry(id, tr("Save %1 as...").arg(m_list->label(id))))
+        if (m_list->contains(id) && !saveEntry(id, tr("Save %1 as...").arg(m_list->label(id))))
             return false;
     }
     return true;

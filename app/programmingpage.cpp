@@ -34,8 +34,9 @@ constexpr int MaxSceneSeconds = 59;
 
 QString sceneTimeText(int minutes, int seconds)
 {
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10,
-                                                                             QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

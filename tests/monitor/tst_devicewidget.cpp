@@ -384,9 +384,9 @@ private slots:
                                  << "NETWORK ERROR\n2";
         QTest::newRow("other") << QAbstractSocket::HostNotFoundError << ""
                                << "";
-        QTest::newRow("log-in refused")
-            << ConnectionManager::LoginRefusedError << "LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?"
-            << "LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?";
+        QTest::newRow("log-in refused") << ConnectionManager::LoginRefusedError
+                                        << "LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?"
+                                        << "LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?";
     }
 
     void connectionTexts()
