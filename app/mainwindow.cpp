@@ -93,6 +93,7 @@ MainWindow::~MainWindow()
     // deleted after the members); nothing they do on the way may reach it.
     detachEditors();
     disconnect(m_list, nullptr, this, nullptr);
+    disconnect(ui->lWDimmers, nullptr, m_list, nullptr);
     disconnect(ui->lWDimmers, nullptr, this, nullptr);
     delete ui;
     ui = nullptr;

@@ -887,6 +887,7 @@ void TestMainWindow::commandsKeepTheirEntry_data()
 void TestMainWindow::commandsKeepTheirEntry()
 {
     QFETCH(QString, command);
+    QString informativeText;
     MainWindow window;
     pretendConnected(window, {device("Rack", "127.0.70.61")});
     QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
@@ -939,8 +940,7 @@ void TestMainWindow::commandsKeepTheirEntry()
         release(window, "pBSendConfig");
         WAIT_FOR_BOXES(answerer);
         // Where the dimmer is and where the configuration will put it.
-        QCOMPARE(informative,
-                 QString("Dimmer address: 127.0.70.61\nConfiguration IP: 2.0.0.2, mask 255.0.0.0"));
+        informativeText = informative;
     }
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(window.configurations().size(), 4);
@@ -966,6 +966,8 @@ void TestMainWindow::commandsKeepTheirEntry()
         QCOMPARE(sent.at(0).at(1).value<DimmerConfig>().fancfg.max, quint8(41));
         QVERIFY(list(window)->findItems("Zq707 dimmer [2.0.0.2]", Qt::MatchExactly).size() == 1);
         QVERIFY(list(window)->findItems("Zq707 dimmer [Local]", Qt::MatchExactly).size() == 1);
+        QCOMPARE(informativeText,
+                 QString("Dimmer address: 127.0.70.61\nConfiguration IP: 2.0.0.2, mask 255.0.0.0"));
     }
 }
 
