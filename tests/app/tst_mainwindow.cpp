@@ -291,6 +291,20 @@ void TestMainWindow::polishCatalogue()
     QVERIFY(!translator.isEmpty());
     QCOMPARE(QCoreApplication::translate("MainWindow", "No devices found"),
              QString::fromUtf8("Nie znaleziono urządzeń"));
+    // The question before edits are dropped, the marks of values a field
+    // cannot show, and the empty monitor's line.
+    QCOMPARE(QCoreApplication::translate(
+                 "MainWindow", "Some configurations have changes that are not saved or sent."),
+             QString::fromUtf8(
+                 "Niektóre konfiguracje mają zmiany, które nie zostały zapisane ani wysłane."));
+    QVERIFY(QCoreApplication::translate("RangeMark",
+                                        "The configuration holds %1, outside the range %2 to %3 "
+                                        "that this field can show. It is kept until you change "
+                                        "this field.")
+                .startsWith(QString::fromUtf8("Konfiguracja zawiera")));
+    QCOMPARE(QCoreApplication::translate("ChannelsWidget",
+                                         "No dimmers connected. Use Devices → Discover."),
+             QString::fromUtf8("Brak podłączonych ściemniaczy. Użyj Urządzenia → Wyszukaj."));
     // Qt's own catalogue, when the system has it, for the standard buttons.
     if (QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_pl.qm")) {
         QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
