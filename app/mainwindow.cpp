@@ -521,6 +521,15 @@ void MainWindow::sendConfig()
     }
     if (!askToKeepChanges(stale) || !m_list->contains(id))
         return;
+    // The dimmer may have gone while the questions were open; the manager
+    // would drop the request without a word.
+    const QList<DeviceInfo> devices =
+        m_channelsWidget ? m_channelsWidget->devices() : QList<DeviceInfo>();
+    if (std::none_of(devices.cbegin(), devices.cend(),
+                     [&target](const DeviceInfo &d) { return sameIPv4(d.address, target); })) {
+        showError(tr("%1 is not connected. Connect to it with Discover first.").arg(chosen));
+        return;
+    }
     // The record may have been replaced while the questions were open.
     problem = sendProblem(m_list->record(id), target);
     if (!problem.isEmpty()) {

@@ -156,6 +156,7 @@ private slots:
     void sendChecks_data();
     void sendChecks();
     void sendReplacesMarkedEntryOfTheDimmer();
+    void sendToDimmerGoneDuringQuestion();
     void changedMarks();
     void ipEditRelabels();
     void closeQuestion_data();
@@ -1046,6 +1047,29 @@ void TestMainWindow::sendReplacesMarkedEntryOfTheDimmer()
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(list(window)->count(), 1);
     QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [2.0.0.2]"));
+}
+
+// The chosen dimmer's connection went while "Different IP" was open: nothing
+// is sent, the user hears why, and the entry stays as it was.
+void TestMainWindow::sendToDimmerGoneDuringQuestion()
+{
+    MainWindow window;
+    pretendConnected(window, {device("Rack", "127.0.70.69")});
+    QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    ModalAnswerer answerer;
+    answerer.expect("Device", QString(), ModalAnswerer::chooseStartingWith("Rack"));
+    answerer.expect("Different IP", QString(), [](QWidget *box) {
+        emit ConnectionManager::instance()->removeConnection(QHostAddress("127.0.70.69"));
+        QTimer::singleShot(200, box, [box] { ModalAnswerer::press(QMessageBox::Yes)(box); });
+    });
+    answerer.expect("Error",
+                    "Rack (127.0.70.69) is not connected. Connect to it with Discover first.",
+                    ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(sent.size(), 0);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local]"));
 }
 
 void TestMainWindow::changedMarks()
