@@ -1,6 +1,7 @@
 #include "channelspage.h"
 
 #include "dimmerconfig.h"
+#include "rangemark.h"
 #include "ui_channelspage.h"
 
 #include <QHeaderView>
@@ -136,6 +137,8 @@ void ChannelsPage::channelSelectionChanged()
     const QList<int> indexes = selectedChannels();
     ui->lSelectedChannels->clear();
     if (indexes.isEmpty() || !m_config) {
+        m_shownChannel = -1;
+        updateRangeMarks();
         ui->fchannelConfig->setEnabled(false);
         return;
     }
@@ -179,6 +182,30 @@ void ChannelsPage::loadChannel(int index)
     ui->sBMaxVoltage->setValue(channel.maxvoltage);
     ui->sBMaxCurrent->setValue(channel.maxcurrent);
     ui->cBDoublePrec->setChecked(channel.precision != 0);
+    m_shownChannel = index;
+    updateRangeMarks();
+}
+
+void ChannelsPage::updateRangeMarks()
+{
+    QSpinBox *const offsetBoxes[ChannelConfig::OffsetCount] = {
+        ui->sBDMX1, ui->sBDMX2, ui->sBArt1, ui->sBArt2, ui->sBArt3, ui->sBAnalog};
+    const bool shown =
+        m_config && m_shownChannel >= 0 && m_shownChannel < m_config->channels.size();
+    if (!shown) {
+        for (QSpinBox *box : offsetBoxes)
+            RangeMark::update(box, box->value());
+        RangeMark::update(ui->sBMaxVoltage, ui->sBMaxVoltage->value());
+        RangeMark::update(ui->sBMaxCurrent, ui->sBMaxCurrent->value());
+        return;
+    }
+    const ChannelConfig &channel = m_config->channels.at(m_shownChannel);
+    for (int source = 0; source < ChannelConfig::OffsetCount; ++source)
+        RangeMark::update(offsetBoxes[source], source < channel.offsets.size()
+                                                   ? channel.offsets.at(source)
+                                                   : offsetBoxes[source]->value());
+    RangeMark::update(ui->sBMaxVoltage, channel.maxvoltage);
+    RangeMark::update(ui->sBMaxCurrent, channel.maxcurrent);
 }
 
 void ChannelsPage::setOffset(int source, int value)
@@ -192,6 +219,8 @@ void ChannelsPage::setOffset(int source, int value)
         if (source < offsets.size())
             offsets[source] = quint16(value);
     }
+    emit edited();
+    updateRangeMarks();
 }
 
 void ChannelsPage::fillOffsets(int source, const QSpinBox *spinBox)
@@ -211,6 +240,8 @@ void ChannelsPage::fillOffsets(int source, const QSpinBox *spinBox)
         if (value < MaxAddress)
             ++value;
     }
+    emit edited();
+    updateRangeMarks();
 }
 
 void ChannelsPage::setDMX1Offset(int val)
@@ -281,40 +312,70 @@ void ChannelsPage::setChannelMerge(QString val)
     const int merge = item >= 0
                           ? ui->cBChMerge->itemData(item).toInt()
                           : DimmerConfig::mergeModeNames().value(val, ChannelConfig::MERGE_LAST);
-    for (int index : editedChannels())
+    const QList<int> channels = editedChannels();
+    for (int index : channels)
         m_config->channels[index].merge = merge;
+    if (!channels.isEmpty()) {
+        emit edited();
+        updateRangeMarks();
+    }
 }
 
 void ChannelsPage::setChannelCurve(int val)
 {
     if (val < 0)
         return;
-    for (int index : editedChannels())
+    const QList<int> channels = editedChannels();
+    for (int index : channels)
         m_config->channels[index].curve = val;
+    if (!channels.isEmpty()) {
+        emit edited();
+        updateRangeMarks();
+    }
 }
 
 void ChannelsPage::setChannelPreheat(int val)
 {
     if (val < 0)
         return;
-    for (int index : editedChannels())
+    const QList<int> channels = editedChannels();
+    for (int index : channels)
         m_config->channels[index].preheat = val;
+    if (!channels.isEmpty()) {
+        emit edited();
+        updateRangeMarks();
+    }
 }
 
 void ChannelsPage::setChannelMaxVoltage(int val)
 {
-    for (int index : editedChannels())
+    const QList<int> channels = editedChannels();
+    for (int index : channels)
         m_config->channels[index].maxvoltage = quint8(val);
+    if (!channels.isEmpty()) {
+        emit edited();
+        updateRangeMarks();
+    }
 }
 
 void ChannelsPage::setChannelMaxCurrent(int val)
 {
-    for (int index : editedChannels())
+    const QList<int> channels = editedChannels();
+    for (int index : channels)
         m_config->channels[index].maxcurrent = quint8(val);
+    if (!channels.isEmpty()) {
+        emit edited();
+        updateRangeMarks();
+    }
 }
 
 void ChannelsPage::setChannelDoublePrec(bool set)
 {
-    for (int index : editedChannels())
+    const QList<int> channels = editedChannels();
+    for (int index : channels)
         m_config->channels[index].precision = set ? 1 : 0;
+    if (!channels.isEmpty()) {
+        emit edited();
+        updateRangeMarks();
+    }
 }

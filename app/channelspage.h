@@ -30,6 +30,10 @@ public:
     // selected channel, so the page shows channel 1.
     void resetChannelSelection();
 
+signals:
+    // A control wrote into the record.
+    void edited();
+
 public slots:
     void channelSelectionChanged();
 
@@ -62,7 +66,11 @@ private:
     void setOffset(int source, int value);
     void fillOffsets(int source, const QSpinBox *spinBox);
     void loadChannel(int index);
+    // Marks the controls that cannot show the shown channel's stored values.
+    void updateRangeMarks();
 
     Ui::ChannelsPage *ui;
     DimmerConfig *m_config = nullptr;
+    // The channel whose values the controls show, or -1.
+    int m_shownChannel = -1;
 };

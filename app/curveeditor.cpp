@@ -123,6 +123,7 @@ void CurveEditor::setUserPoint()
              CurvePoint{quint16(ui->sBPointX->value()), quint16(ui->sBPointY->value())});
     m_config->curves[row] = curve;
     currentPointChanged(index);
+    emit edited();
 }
 
 void CurveEditor::copyCurve()
@@ -141,6 +142,7 @@ void CurveEditor::pasteCurve()
         return;
     m_config->curves[row] = m_clipboard;
     selectFirstPoint();
+    emit edited();
 }
 
 int CurveEditor::usedPointCount(const QList<CurvePoint> &setpoints)

@@ -42,6 +42,10 @@ public:
     // setPoint follows), 1..12.
     static int usedPointCount(const QList<CurvePoint> &setpoints);
 
+signals:
+    // A user curve was changed in the record.
+    void edited();
+
 public slots:
     // Shows the record's Linear curve with point 1 selected (the record may
     // have been replaced in place).

@@ -19,6 +19,7 @@
 #include "urlopener.h"
 #include "waitdialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -74,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
     initUiResources();
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Zq707 / Zq909"));
+    m_list = new ConfigList(ui->lWDimmers, this);
     m_channelsWidget = ui->graphicPreviewWidget->channelsWidget();
 
     registerConfigMetaTypes();
@@ -95,6 +96,8 @@ MainWindow::~MainWindow()
     // The pages outlive the configuration list by a moment (children are
     // deleted after the members); nothing they do on the way may reach it.
     detachEditors();
+    disconnect(m_list, nullptr, this, nullptr);
+    disconnect(ui->lWDimmers, nullptr, m_list, nullptr);
     disconnect(ui->lWDimmers, nullptr, this, nullptr);
     delete ui;
     ui = nullptr;
@@ -174,8 +177,7 @@ void MainWindow::connectWindow()
     connect(ui->pBSaveConfig, &QPushButton::released, this, &MainWindow::saveConfig);
     connect(ui->pBCopyConfig, &QPushButton::released, this, &MainWindow::copyConfig);
     connect(ui->pBPasteConfig, &QPushButton::released, this, &MainWindow::pasteConfig);
-    connect(ui->lWDimmers, &QListWidget::currentRowChanged, this,
-            &MainWindow::currentDimmerChanged);
+    connectEditors();
 }
 
 void MainWindow::setUrlOpener(UrlOpener *opener)
@@ -185,6 +187,11 @@ void MainWindow::setUrlOpener(UrlOpener *opener)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Edits that are neither saved nor sent would go with the window.
+    if (!askToKeepChanges(m_list->ids())) {
+        event->ignore();
+        return;
+    }
     // An open wait box would keep the application alive after the window
     // has gone; the work it covers finishes on the worker thread anyway.
     if (m_waitDialog && m_waitDialog->isVisible())
@@ -232,27 +239,35 @@ void MainWindow::showAsFullScreen()
 
 QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
 {
-    if (isLocal(address))
-        return name + QStringLiteral(" [Local]");
-    return name + QStringLiteral(" [%1]").arg(address.toString());
+    return ConfigList::labelFor(address, name);
 }
 
-bool MainWindow::sameEntry(const DimmerConfig &a, const DimmerConfig &b)
+void MainWindow::connectEditors()
 {
-    return a.name == b.name && a.address == b.address && a.ip == b.ip;
-}
+    // Each page reports its writes into the record it was given; the list
+    // then knows whether that entry differs from what was last stored.
+    const auto edited = [this] { m_list->noteEdited(m_editedId); };
+    connect(ui->channelsPage, &ChannelsPage::edited, this, edited);
+    connect(ui->programmingPage, &ProgrammingPage::edited, this, edited);
+    connect(ui->settingsPage, &SettingsPage::edited, this, edited);
+    connect(ui->settingsPage, &SettingsPage::ipChanged, this,
+            [this] { m_list->relabel(m_editedId); });
 
-int MainWindow::findEntry(const DimmerConfig &config) const
-{
-    for (int i = 0; i < m_configs.size(); ++i) {
-        if (sameEntry(m_configs.at(i), config))
-            return i;
-    }
-    return -1;
+    connect(m_list, &ConfigList::currentChanged, this,
+            [this](quint64 id) { currentDimmerChanged(m_list->rowOf(id)); });
+    connect(m_list, &ConfigList::recordReplaced, this, [this](quint64 id) {
+        if (id == m_list->currentId())
+            refreshEditors();
+    });
+    connect(m_list, &ConfigList::aboutToRemove, this, [this](quint64 id) {
+        if (id == m_editedId)
+            detachEditors();
+    });
 }
 
 void MainWindow::detachEditors()
 {
+    m_editedId = ConfigList::NoEntry;
     ui->channelsPage->setConfig(nullptr);
     ui->programmingPage->setConfig(nullptr);
     ui->settingsPage->setConfig(nullptr);
@@ -260,56 +275,20 @@ void MainWindow::detachEditors()
 
 void MainWindow::refreshEditors()
 {
-    currentDimmerChanged(ui->lWDimmers->currentRow());
-}
-
-void MainWindow::rebuildRows(int current)
-{
-    detachEditors();
-    {
-        const QSignalBlocker blocker(ui->lWDimmers);
-        ui->lWDimmers->clear();
-        for (const DimmerConfig &config : qAsConst(m_configs))
-            ui->lWDimmers->addItem(prepareDimmerName(config.address, config.name));
-        ui->lWDimmers->setCurrentRow(current);
-    }
-    refreshEditors();
-}
-
-int MainWindow::sortByName(int current)
-{
-    QVector<int> order(m_configs.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [this](int a, int b) { return m_configs.at(a).name < m_configs.at(b).name; });
-    QList<DimmerConfig> sorted;
-    sorted.reserve(order.size());
-    int newCurrent = -1;
-    for (int i = 0; i < order.size(); ++i) {
-        sorted.append(m_configs.at(order.at(i)));
-        if (order.at(i) == current)
-            newCurrent = i;
-    }
-    detachEditors();
-    m_configs = sorted;
-    return newCurrent;
-}
-
-void MainWindow::relabelRow(int row)
-{
-    if (QListWidgetItem *item = ui->lWDimmers->item(row))
-        item->setText(prepareDimmerName(m_configs.at(row).address, m_configs.at(row).name));
+    currentDimmerChanged(m_list->rowOf(m_list->currentId()));
 }
 
 void MainWindow::currentDimmerChanged(int _index)
 {
-    if (_index < 0 || _index >= m_configs.size()) {
+    const EntryId id = m_list->idAt(_index);
+    DimmerConfig *config = m_list->editableRecord(id);
+    if (!config) {
         detachEditors();
         ui->tabEdit->setEnabled(false);
         return;
     }
     ui->tabEdit->setEnabled(true);
-    DimmerConfig *config = &m_configs[_index];
+    m_editedId = id;
     // Every page fills itself from the record (settings and curves, the
     // current scene and the program list) without writing back.
     ui->channelsPage->setConfig(config);
@@ -318,41 +297,34 @@ void MainWindow::currentDimmerChanged(int _index)
     ui->programmingPage->setConfig(config);
 }
 
-bool MainWindow::askOverwrite(const DimmerConfig &config)
+bool MainWindow::askOverwrite(EntryId id, const DimmerConfig &config)
 {
     const auto answer = QMessageBox::question(
         this, tr("Config"), tr("Configuration %1 exists on list. Overwrite?").arg(config.name),
         QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes)
+    // The entry asked about may have gone while the question was open.
+    if (answer != QMessageBox::Yes || !m_list->contains(id))
         return false;
-    // Downloads may have changed the list while the question was open.
-    const int index = findEntry(config);
-    if (index < 0)
-        return false;
-    detachEditors();
-    m_configs[index] = config;
-    relabelRow(index);
-    refreshEditors();
+    m_list->replaceFromSource(id, config);
     return true;
 }
 
 void MainWindow::appendDeviceConfig(DimmerConfig config)
 {
-    if (findEntry(config) >= 0) {
-        askOverwrite(config);
+    const EntryId same = m_list->findSame(config);
+    if (same != ConfigList::NoEntry) {
+        askOverwrite(same, config);
     } else {
-        detachEditors();
-        m_configs.append(config);
-        rebuildRows(sortByName(m_configs.size() - 1));
+        const EntryId id = m_list->append(config);
+        m_list->setCurrent(id);
+        m_list->sortByName();
     }
     ui->channelsPage->resetChannelSelection();
 }
 
 void MainWindow::addNewLocalConfig()
 {
-    detachEditors();
-    m_configs.append(DimmerConfig());
-    rebuildRows(m_configs.size() - 1);
+    m_list->setCurrent(m_list->append(DimmerConfig()));
 }
 
 void MainWindow::searchDevices()
@@ -365,15 +337,18 @@ void MainWindow::searchDevices()
             QMessageBox::Yes | QMessageBox::No);
         if (answer != QMessageBox::Yes)
             return;
-        m_channelsWidget->clearDevices();
-        detachEditors();
-        QList<DimmerConfig> kept;
-        for (const DimmerConfig &config : qAsConst(m_configs)) {
-            if (isLocal(config.address))
-                kept.append(config);
+        QList<EntryId> downloaded;
+        for (const EntryId id : m_list->ids()) {
+            if (!isLocal(m_list->record(id).address))
+                downloaded.append(id);
         }
-        m_configs = kept;
-        rebuildRows(m_configs.isEmpty() ? -1 : 0);
+        if (!askToKeepChanges(downloaded))
+            return;
+        // Every view forgets the dimmers whose connections the search closes.
+        ui->graphicPreviewWidget->forgetDevices();
+        for (const EntryId id : qAsConst(downloaded))
+            m_list->remove(id);
+        m_list->setCurrent(m_list->idAt(0));
     }
     emit searchDevs();
 }
@@ -439,130 +414,181 @@ void MainWindow::readConfig()
     emit downloadConfig(addresses.at(index));
 }
 
+QString MainWindow::sendProblem(const DimmerConfig &config, const QHostAddress &target) const
+{
+    // A dimmer takes an upload block by block; a value it refuses would
+    // leave it with half of the new configuration.
+    const QString problem = uploadProblem(config, target);
+    if (!problem.isEmpty())
+        return problem;
+    // Two dimmers on one address answer for each other, and neither can be
+    // reached for certain until one is readdressed at its own panel.
+    const QList<DeviceInfo> devices =
+        m_channelsWidget ? m_channelsWidget->devices() : QList<DeviceInfo>();
+    for (const DeviceInfo &device : devices) {
+        if (sameIPv4(device.address, target) || !sameIPv4(device.address, config.ip))
+            continue;
+        QString targetName;
+        for (const DeviceInfo &d : devices) {
+            if (sameIPv4(d.address, target))
+                targetName = d.name;
+        }
+        return tr("The configuration would give %1 (%2) the IP %3, which %4 (%5) already uses. "
+                  "Change the IP on the Settings page first.")
+            .arg(targetName, dotted(target), dotted(config.ip), device.name,
+                 dotted(device.address));
+    }
+    return QString();
+}
+
+void MainWindow::sendEntry(EntryId id, const QHostAddress &target, bool takeOwnAddress)
+{
+    DimmerConfig sent = m_list->record(id);
+    emit sendDimmerConfig(target, sent);
+    if (takeOwnAddress) {
+        // From now on the entry is the dimmer's at the address it was given.
+        sent.address = sent.ip;
+        m_list->editableRecord(id)->address = sent.ip;
+        m_list->setLabelSource(id, ConfigList::LabelSource::Address);
+    }
+    m_list->setBaseline(id, sent);
+}
+
 void MainWindow::sendConfig()
 {
     QStringList lines;
     QList<QHostAddress> addresses;
     if (!connectedDeviceLines(lines, addresses))
         return;
-    const int row = ui->lWDimmers->currentRow();
-    if (row < 0 || row >= m_configs.size())
+    const EntryId id = m_list->currentId();
+    if (id == ConfigList::NoEntry)
         return;
-    // A copy: the dialogs below run event loops in which downloads may
-    // change the list; the entry is found again afterwards.
-    const DimmerConfig config = m_configs.at(row);
+    const DimmerConfig config = m_list->record(id);
 
     if (!isLocal(config.address)) {
-        // A dimmer takes an upload block by block; a value it refuses would
-        // leave it with half of the new configuration.
-        const QString problem = uploadProblem(config, config.address);
+        // The manager drops a request for a dimmer it is not connected to.
+        const bool connected =
+            std::any_of(addresses.cbegin(), addresses.cend(),
+                        [&config](const QHostAddress &a) { return sameIPv4(a, config.address); });
+        if (!connected) {
+            showError(tr("%1 is not connected. Connect to it with Discover first.")
+                          .arg(m_list->label(id)));
+            return;
+        }
+        const QString problem = sendProblem(config, config.address);
         if (!problem.isEmpty()) {
             showError(problem);
             return;
         }
-        emit sendDimmerConfig(config.address, config);
-        m_configs[row].address = config.ip;
-        relabelRow(row);
+        sendEntry(id, config.address, true);
         return;
     }
 
+    // The dialogs below run event loops in which downloads may change the
+    // list; the command stays with the entry it started on.
     bool ok = false;
     const QString chosen = QInputDialog::getItem(
         this, tr("Device"), tr("Select device to upload config."), lines, 0, false, &ok);
     const int index = lines.indexOf(chosen);
-    if (!ok || chosen.isEmpty() || index < 0)
+    if (!ok || chosen.isEmpty() || index < 0 || !m_list->contains(id))
         return;
     const QHostAddress target = addresses.at(index);
-    const QString problem = uploadProblem(config, target);
+    QString problem = sendProblem(m_list->record(id), target);
     if (!problem.isEmpty()) {
         showError(problem);
         return;
     }
-    if (sameIPv4(target, config.ip)) {
-        emit sendDimmerConfig(target, config);
+    if (sameIPv4(target, m_list->record(id).ip)) {
+        sendEntry(id, target, false);
         return;
     }
     QMessageBox question(QMessageBox::Warning, tr("Different IP"),
                          tr("Device IP and config's IP are different. Continue?"),
                          QMessageBox::Yes | QMessageBox::No, this);
+    question.setInformativeText(tr("Dimmer address: %1\nConfiguration IP: %2, mask %3")
+                                    .arg(dotted(target), dotted(m_list->record(id).ip),
+                                         dotted(m_list->record(id).netmask)));
     question.setDefaultButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes)
+    if (question.exec() != QMessageBox::Yes || !m_list->contains(id))
         return;
-    emit sendDimmerConfig(target, config);
-    int current = findEntry(config);
-    if (current < 0)
-        return;
-    m_configs[current].address = config.ip;
-    relabelRow(current);
 
-    // Older entries of the dimmer that now holds this configuration are out of date.
+    // Older entries of the dimmer that will hold this configuration are out
+    // of date once it is sent.
     static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]+)\\]$"));
-    detachEditors();
-    for (int i = m_configs.size() - 1; i >= 0; --i) {
-        const QListWidgetItem *item = ui->lWDimmers->item(i);
-        const QRegularExpressionMatch match = bracketed.match(item ? item->text() : QString());
-        if (!match.hasMatch())
-            continue;
+    QList<EntryId> stale;
+    for (const EntryId other : m_list->ids()) {
+        const QRegularExpressionMatch match = bracketed.match(m_list->label(other));
         QHostAddress labelled;
-        if (!labelled.setAddress(match.captured(1)) || !sameIPv4(labelled, target))
-            continue;
-        m_configs.removeAt(i);
-        if (i < current)
-            --current;
+        if (other != id && match.hasMatch() && labelled.setAddress(match.captured(1)) &&
+            sameIPv4(labelled, target))
+            stale.append(other);
     }
-    rebuildRows(current);
+    if (!askToKeepChanges(stale) || !m_list->contains(id))
+        return;
+    // The dimmer may have gone while the questions were open; the manager
+    // would drop the request without a word.
+    const QList<DeviceInfo> devices =
+        m_channelsWidget ? m_channelsWidget->devices() : QList<DeviceInfo>();
+    if (std::none_of(devices.cbegin(), devices.cend(),
+                     [&target](const DeviceInfo &d) { return sameIPv4(d.address, target); })) {
+        showError(tr("%1 is not connected. Connect to it with Discover first.").arg(chosen));
+        return;
+    }
+    // The record may have been replaced while the questions were open.
+    problem = sendProblem(m_list->record(id), target);
+    if (!problem.isEmpty()) {
+        showError(problem);
+        return;
+    }
+    sendEntry(id, target, true);
+    for (const EntryId other : qAsConst(stale))
+        m_list->remove(other);
+    m_list->setCurrent(id);
 }
 
 void MainWindow::copyConfig()
 {
-    const int row = ui->lWDimmers->currentRow();
-    if (row >= 0 && row < m_configs.size())
-        m_configClipboard = m_configs.at(row);
+    const EntryId id = m_list->currentId();
+    if (id != ConfigList::NoEntry)
+        m_configClipboard = m_list->record(id);
 }
 
 void MainWindow::pasteConfig()
 {
-    int row = ui->lWDimmers->currentRow();
-    if (row < 0 || row >= m_configs.size())
+    const EntryId id = m_list->currentId();
+    if (id == ConfigList::NoEntry)
         return;
-    const DimmerConfig before = m_configs.at(row);
     const auto answer = QMessageBox::question(
         this, tr("Network settings"), tr("Change network settings from copied configuration?"),
         QMessageBox::Yes | QMessageBox::No);
-    // Downloads may have changed the list while the question was open.
-    row = findEntry(before);
-    if (row < 0)
+    // Downloads may have changed the list while the question was open; the
+    // paste goes to the entry it was asked for, or nowhere.
+    if (!m_list->contains(id))
         return;
-    detachEditors();
-    DimmerConfig &config = m_configs[row];
-    const QString name = config.name;
-    const QHostAddress address = config.address;
-    const QHostAddress ip = config.ip;
-    const QHostAddress netmask = config.netmask;
-    const QHostAddress gateway = config.gateway;
-    config = m_configClipboard;
+    const DimmerConfig &own = m_list->record(id);
+    DimmerConfig pasted = m_configClipboard;
     // The entry stays the one of its own dimmer: with the copied address,
     // "Send configuration" would go to the dimmer the copy came from.
-    config.address = address;
-    config.name = name;
+    pasted.address = own.address;
+    pasted.name = own.name;
     if (answer != QMessageBox::Yes) {
-        config.ip = ip;
-        config.netmask = netmask;
-        config.gateway = gateway;
+        pasted.ip = own.ip;
+        pasted.netmask = own.netmask;
+        pasted.gateway = own.gateway;
     }
-    relabelRow(row);
+    m_list->replaceEdited(id, pasted);
+    m_list->relabel(id);
     refreshEditors();
 }
 
 void MainWindow::changeDimmerName(QListWidgetItem *item)
 {
-    int row = ui->lWDimmers->row(item);
-    if (row < 0 || row >= m_configs.size())
+    const EntryId id = m_list->idAt(ui->lWDimmers->row(item));
+    if (id == ConfigList::NoEntry)
         return;
-    const DimmerConfig before = m_configs.at(row);
     bool ok = false;
     QString text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"),
-                                         QLineEdit::Normal, before.name, &ok);
+                                         QLineEdit::Normal, m_list->record(id).name, &ok);
     while (ok && !text.isEmpty() && text.size() > MaxNameLength) {
         QMessageBox::information(this, tr("To long name"), tr("You can set only 32 characters"));
         text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"), QLineEdit::Normal,
@@ -578,12 +604,43 @@ void MainWindow::changeDimmerName(QListWidgetItem *item)
         }
     }
     // Downloads may have changed the list while the dialogs were open.
-    row = findEntry(before);
-    if (row < 0)
+    DimmerConfig *config = m_list->editableRecord(id);
+    if (!config)
         return;
-    m_configs[row].name = text;
-    relabelRow(row);
-    rebuildRows(sortByName(row));
+    config->name = text;
+    m_list->relabel(id);
+    m_list->noteEdited(id);
+    m_list->sortByName();
+}
+
+bool MainWindow::askToKeepChanges(const QList<EntryId> &ids)
+{
+    QList<EntryId> changed;
+    for (const EntryId id : ids) {
+        if (m_list->isChanged(id))
+            changed.append(id);
+    }
+    if (changed.isEmpty())
+        return true;
+    QMessageBox question(QMessageBox::Warning, tr("Unsaved changes"),
+                         tr("Some configurations have changes that are not saved or sent."),
+                         QMessageBox::SaveAll | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question.button(QMessageBox::SaveAll)->setText(tr("Save all…"));
+    question.button(QMessageBox::Discard)->setText(tr("Discard"));
+    question.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+    question.setDefaultButton(QMessageBox::SaveAll);
+    question.setEscapeButton(QMessageBox::Cancel);
+    const int answer = question.exec();
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::SaveAll)
+        return false;
+    for (const EntryId id : qAsConst(changed)) {
+        // An entry that went meanwhile has nothing left to save.
+        if (m_list->contains(id) && !saveEntry(id, tr("Save %1 as...").arg(m_list->label(id))))
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -618,11 +675,10 @@ bool MainWindow::openConfigFile(const QString &fileName)
         QMessageBox::critical(this, tr("Error"), error);
         return false;
     }
-    if (findEntry(config) >= 0)
-        return askOverwrite(config);
-    detachEditors();
-    m_configs.append(config);
-    rebuildRows(m_configs.size() - 1);
+    const EntryId same = m_list->findSame(config);
+    if (same != ConfigList::NoEntry)
+        return askOverwrite(same, config);
+    m_list->setCurrent(m_list->append(config));
     return true;
 }
 
@@ -633,7 +689,7 @@ void MainWindow::openConfig()
         openConfigFile(fileName);
 }
 
-bool MainWindow::loadIntoCurrent(const QString &fileName)
+bool MainWindow::loadInto(EntryId id, const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -641,19 +697,18 @@ bool MainWindow::loadIntoCurrent(const QString &fileName)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const int row = ui->lWDimmers->currentRow();
-    if (row < 0 || row >= m_configs.size())
+    if (!m_list->contains(id))
         return false;
-    detachEditors();
     // fromJson leaves the record as it was when the file is refused.
+    DimmerConfig loaded = m_list->record(id);
     QString error;
-    if (!m_configs[row].fromJson(bytes, error)) {
-        refreshEditors();
+    if (!loaded.fromJson(bytes, error)) {
         QMessageBox::critical(this, tr("Error"), error);
         return false;
     }
-    if (QListWidgetItem *item = ui->lWDimmers->item(row))
-        item->setText(prepareDimmerName(m_configs.at(row).ip, m_configs.at(row).name));
+    m_list->replaceEdited(id, loaded);
+    // Labelled from the IP it would take on a dimmer.
+    m_list->setLabelSource(id, ConfigList::LabelSource::Ip);
     refreshEditors();
     QMessageBox::information(this, tr("Success"), tr("Configuration successfuly loaded."));
     return true;
@@ -661,9 +716,11 @@ bool MainWindow::loadIntoCurrent(const QString &fileName)
 
 void MainWindow::loadConfig()
 {
+    // The file goes into the entry that was current when the user asked.
+    const EntryId id = m_list->currentId();
     const QString fileName = askOpenFileName();
     if (!fileName.isEmpty())
-        loadIntoCurrent(fileName);
+        loadInto(id, fileName);
 }
 
 bool MainWindow::writeConfigFile(const QString &fileName, const DimmerConfig &config)
@@ -698,23 +755,32 @@ bool MainWindow::writeConfigFile(const QString &fileName, const DimmerConfig &co
     return true;
 }
 
-void MainWindow::saveConfig()
+bool MainWindow::saveEntry(EntryId id, const QString &title)
 {
-    const int row = ui->lWDimmers->currentRow();
-    if (row < 0 || row >= m_configs.size())
-        return;
+    if (!m_list->contains(id))
+        return false;
     // The entry as it was when the user asked; the dialog runs an event loop.
-    const DimmerConfig config = m_configs.at(row);
+    const DimmerConfig config = m_list->record(id);
     const QString start =
         QSettings().value(QStringLiteral("savePath"), QDir::homePath()).toString();
-    QString fileName = QFileDialog::getSaveFileName(this, tr("Save As..."), start,
-                                                    QString::fromLatin1(FileFilter));
+    QString fileName =
+        QFileDialog::getSaveFileName(this, title, start, QString::fromLatin1(FileFilter));
     if (fileName.isEmpty())
-        return;
+        return false;
     if (!fileName.contains(QLatin1String(FileExtension), Qt::CaseSensitive))
         fileName += QLatin1String(FileExtension);
     rememberFolder(fileName);
-    writeConfigFile(fileName, config);
+    if (!writeConfigFile(fileName, config))
+        return false;
+    m_list->setBaseline(id, config);
+    return true;
+}
+
+void MainWindow::saveConfig()
+{
+    const EntryId id = m_list->currentId();
+    if (id != ConfigList::NoEntry)
+        saveEntry(id, tr("Save As..."));
 }
 
 // ---------------------------------------------------------------------------

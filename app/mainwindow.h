@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configlist.h"
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
 
@@ -43,8 +44,10 @@ public:
     // added (unreadable or invalid file, or an existing entry not overwritten).
     bool openConfigFile(const QString &fileName);
 
-    // The configuration list, in row order.
-    const QList<DimmerConfig> &configurations() const { return m_configs; }
+    // The configuration list's records, in row order.
+    QList<DimmerConfig> configurations() const { return m_list->records(); }
+    // The configuration list itself.
+    ConfigList *configList() const { return m_list; }
 
     // Replaces the desktop's URL opener used for the manual (the window takes
     // ownership); for tests.
@@ -94,11 +97,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    using EntryId = ConfigList::Id;
+
     void startConnectionManager();
     void connectWindow();
     void connectNetworkActions();
     // Hands the stored network choices to the manager for every later search.
     void applyDiscoveryScope();
+    void connectEditors();
 
     // The dimmers the channel monitor shows, as item-dialog lines; false (with
     // the "Connection error" box) when there is none.
@@ -106,27 +112,33 @@ private:
     // The file chosen in the open dialog (empty when cancelled); remembers its folder.
     QString askOpenFileName();
     void rememberFolder(const QString &fileName);
-    // Index of the entry that is the same as `config` (name, address, ip), or -1.
-    int findEntry(const DimmerConfig &config) const;
-    static bool sameEntry(const DimmerConfig &a, const DimmerConfig &b);
-    // Replaces the entry that is the same as `config` after the "Config"
-    // question; true on Yes.
-    bool askOverwrite(const DimmerConfig &config);
-    // The editor pages stop pointing into the list before it changes.
+    // Replaces entry `id` by `config` after the "Config" question; true on Yes
+    // (and when the entry is still there).
+    bool askOverwrite(EntryId id, const DimmerConfig &config);
+    // The editor pages stop pointing into the list.
     void detachEditors();
-    // Rebuilds every row from the list, makes `current` the current row and
-    // hands the current entry to the editors.
-    void rebuildRows(int current);
-    // Sorts the list by name; returns the new index of entry `current`.
-    int sortByName(int current);
-    void relabelRow(int row);
+    // Hands the current entry to the editors, which fill themselves anew.
     void refreshEditors();
-    bool loadIntoCurrent(const QString &fileName);
+    bool loadInto(EntryId id, const QString &fileName);
     bool writeConfigFile(const QString &fileName, const DimmerConfig &config);
+    // Asks for a file name (dialog titled `title`) and writes entry `id`
+    // there; false when cancelled or not written.
+    bool saveEntry(EntryId id, const QString &title);
+    // Before `ids` may be dropped: when any of them is changed, the question
+    // with Save all / Discard / Cancel. False when the user cancelled (or a
+    // save of Save all did not happen).
+    bool askToKeepChanges(const QList<EntryId> &ids);
+    // Why `config` must not go to the dimmer at `target`, or empty: a value
+    // the dimmer refuses, or an IP another connected dimmer already uses.
+    QString sendProblem(const DimmerConfig &config, const QHostAddress &target) const;
+    // Emits the upload of entry `id` to `target` and records what was sent.
+    void sendEntry(EntryId id, const QHostAddress &target, bool takeOwnAddress);
 
     Ui::MainWindow *ui;
     QSignalMapper m_languageMapper;
-    QList<DimmerConfig> m_configs;
+    ConfigList *m_list = nullptr;
+    // The entry the editor pages are working on, or none.
+    EntryId m_editedId = ConfigList::NoEntry;
     DimmerConfig m_configClipboard;
     QThread m_workerThread;
     ConnectionManager *m_manager = nullptr;

@@ -2,6 +2,7 @@
 
 #include "channelviewdelegate.h"
 #include "dimmerconfig.h"
+#include "rangemark.h"
 #include "sliderwidget.h"
 #include "ui_programmingpage.h"
 
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,6 +26,17 @@ SceneTime sceneTimeFromClock(const QTime &time)
 QTime clockFromSceneTime(const SceneTime &time)
 {
     return QTime(time.minutes / 60, time.minutes % 60, qMin<int>(time.seconds, 59));
+}
+
+// The longest time the time fields show: 99 minutes 59 seconds.
+constexpr int MaxSceneMinutes = 99;
+constexpr int MaxSceneSeconds = 59;
+
+QString sceneTimeText(int minutes, int seconds)
+{
+    return QStringLiteral("%1:%2")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -149,6 +162,21 @@ void ProgrammingPage::showScene(int index)
     ui->tEScDuration->setTime(clockFromSceneTime(scene.durtime));
     for (int i = 0; i < m_sliders.size(); ++i)
         m_sliders.at(i)->setValue(i < scene.channels.size() ? scene.channels.at(i) : 0);
+    updateTimeMarks(scene);
+}
+
+void ProgrammingPage::updateTimeMarks(const SceneConfig &scene)
+{
+    const QString minimum = sceneTimeText(0, 0);
+    const QString maximum = sceneTimeText(MaxSceneMinutes, MaxSceneSeconds);
+    const std::pair<QWidget *, SceneTime> fields[] = {{ui->tEScFadeIn, scene.intime},
+                                                      {ui->tEScDuration, scene.durtime}};
+    for (const auto &field : fields) {
+        const SceneTime &time = field.second;
+        RangeMark::update(field.first,
+                          time.minutes > MaxSceneMinutes || time.seconds > MaxSceneSeconds,
+                          sceneTimeText(time.minutes, time.seconds), minimum, maximum);
+    }
 }
 
 void ProgrammingPage::rebuildProgramList()
@@ -198,6 +226,7 @@ void ProgrammingPage::pasteScene()
         return;
     m_config->setScene(index, m_sceneClipboard);
     showScene(index);
+    emit edited();
 }
 
 void ProgrammingPage::setSceneFadeIn(QTime _time)
@@ -208,6 +237,8 @@ void ProgrammingPage::setSceneFadeIn(QTime _time)
     SceneConfig scene = m_config->scenes.at(index);
     scene.intime = sceneTimeFromClock(_time);
     m_config->setScene(index, scene);
+    updateTimeMarks(m_config->scenes.at(index));
+    emit edited();
 }
 
 void ProgrammingPage::setSceneDuration(QTime _time)
@@ -218,6 +249,8 @@ void ProgrammingPage::setSceneDuration(QTime _time)
     SceneConfig scene = m_config->scenes.at(index);
     scene.durtime = sceneTimeFromClock(_time);
     m_config->setScene(index, scene);
+    updateTimeMarks(m_config->scenes.at(index));
+    emit edited();
 }
 
 void ProgrammingPage::setChannelValue(int _channel, int _value)
@@ -230,6 +263,7 @@ void ProgrammingPage::setChannelValue(int _channel, int _value)
         return;
     scene.channels[_channel] = quint8(_value);
     m_config->setScene(index, scene);
+    emit edited();
 }
 
 void ProgrammingPage::updateChannelsPrev(QList<quint8> _values)
@@ -291,6 +325,7 @@ void ProgrammingPage::addProgramStep()
         ui->lWProgramScenes->addItem(choice);
         m_config->programscenes.append(quint8(scene));
     }
+    emit edited();
     if (ui->lWProgramScenes->count() == 1) // the first step of an empty program
         ui->lWProgramScenes->setCurrentRow(0);
 }
@@ -310,6 +345,7 @@ void ProgrammingPage::delProgramStep()
         m_config->programscenes.removeAt(row);
         delete ui->lWProgramScenes->takeItem(row);
     }
+    emit edited();
     showSceneInfo(ui->lWProgramScenes->currentRow());
 }
 
@@ -322,6 +358,7 @@ void ProgrammingPage::moveStep(int from, int to)
         ui->lWProgramScenes->insertItem(to, item);
         ui->lWProgramScenes->setCurrentRow(to);
     }
+    emit edited();
     showSceneInfo(to);
 }
 

@@ -38,6 +38,10 @@ public:
     // Lists the program's steps anew and previews the first one.
     void rebuildProgramList();
 
+signals:
+    // A control wrote into the record.
+    void edited();
+
 public slots:
     void editedObjectChanged(int _index);
     void setEditedScene(int _index);
@@ -60,6 +64,8 @@ private:
     // Index of the scene the scene page edits, or -1 without a record.
     int editedSceneIndex() const;
     void buildSliders();
+    // Marks the time fields that cannot show the shown scene's stored times.
+    void updateTimeMarks(const SceneConfig &scene);
     void buildPreviewModel();
     void fitSlidersToList();
     void moveStep(int from, int to);

@@ -2,6 +2,7 @@
 
 #include "dimmerconfig.h"
 #include "ipv4address.h"
+#include "rangemark.h"
 #include "ui_settingspage.h"
 #include "uploadcheck.h"
 
@@ -61,6 +62,7 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui(new Ui::Settin
         connect(field, &QLineEdit::textChanged, this, [this, field] { updateAddressMark(field); });
     }
 
+    connect(ui->curveEditor, &CurveEditor::edited, this, &SettingsPage::edited);
     connect(ui->lEIp, &QLineEdit::editingFinished, this, &SettingsPage::setIp);
     connect(ui->lEMask, &QLineEdit::editingFinished, this, &SettingsPage::setNetmask);
     connect(ui->lEGateway, &QLineEdit::editingFinished, this, &SettingsPage::setGateway);
@@ -165,44 +167,57 @@ void SettingsPage::fillSettings()
         ui->sBNoSignalScene->setVisible(config.nosignalaction == NoSignalSceneAction);
     }
     updateAddressMarks();
+    updateRangeMarks();
 }
 
 void SettingsPage::maxFanChanged(int _value)
 {
-    if (m_config)
+    if (m_config) {
         m_config->fancfg.max = quint8(_value);
+        noteEdit();
+    }
 }
 
 void SettingsPage::minFanChanged(int _value)
 {
-    if (m_config)
+    if (m_config) {
         m_config->fancfg.min = quint8(_value);
+        noteEdit();
+    }
 }
 
 void SettingsPage::fanModeChanged(int _mode)
 {
-    if (m_config && _mode >= 0)
+    if (m_config && _mode >= 0) {
         m_config->fancfg.mode = quint8(_mode + 1);
+        noteEdit();
+    }
 }
 
 void SettingsPage::setScreenSaverEnabled(bool _enabled)
 {
     ui->sBSaverMin->setEnabled(_enabled);
     ui->cBStartScreen->setEnabled(_enabled);
-    if (m_config)
+    if (m_config) {
         m_config->lcdcfg.active = _enabled;
+        noteEdit();
+    }
 }
 
 void SettingsPage::setSaverMin(int _minutes)
 {
-    if (m_config)
+    if (m_config) {
         m_config->lcdcfg.saverMin = quint8(_minutes);
+        noteEdit();
+    }
 }
 
 void SettingsPage::setStartScreen(QString screen)
 {
-    if (m_config)
+    if (m_config) {
         m_config->lcdcfg.screen = DimmerConfig::resumeScreenNames().value(screen, LcdConfig::Start);
+        noteEdit();
+    }
 }
 
 // Text that is not an address is stored as the null address: the record then
@@ -213,19 +228,24 @@ void SettingsPage::setIp()
     if (!m_config)
         return;
     m_config->ip = parseStrictIPv4(ui->lEIp->text());
+    noteEdit();
     emit ipChanged();
 }
 
 void SettingsPage::setNetmask()
 {
-    if (m_config)
+    if (m_config) {
         m_config->netmask = parseStrictIPv4(ui->lEMask->text());
+        noteEdit();
+    }
 }
 
 void SettingsPage::setGateway()
 {
-    if (m_config)
+    if (m_config) {
         m_config->gateway = parseStrictIPv4(ui->lEGateway->text());
+        noteEdit();
+    }
 }
 
 void SettingsPage::setUniverse(int entry, int subnet, int port, QLabel *label)
@@ -236,6 +256,7 @@ void SettingsPage::setUniverse(int entry, int subnet, int port, QLabel *label)
     ArtnetConfig &artnet = m_config->artnet[entry];
     artnet.subnet = quint8(subnet);
     artnet.port = quint8(port);
+    noteEdit();
 }
 
 void SettingsPage::uniASubnetChanged(int _subnet)
@@ -278,39 +299,51 @@ void SettingsPage::setPasswordBoxesEnabled(bool enabled)
 void SettingsPage::usePasswords(bool _usePass)
 {
     setPasswordBoxesEnabled(_usePass);
-    if (m_config)
+    if (m_config) {
         m_config->passwords = _usePass;
+        noteEdit();
+    }
 }
 
 void SettingsPage::setAdminPass(QString _pass)
 {
-    if (m_config)
+    if (m_config) {
         normalizedPassword(_pass, m_config->admin);
+        noteEdit();
+    }
 }
 
 void SettingsPage::setExpertPass(QString _pass)
 {
-    if (m_config)
+    if (m_config) {
         normalizedPassword(_pass, m_config->expert);
+        noteEdit();
+    }
 }
 
 void SettingsPage::setUserPass(QString _pass)
 {
-    if (m_config)
+    if (m_config) {
         normalizedPassword(_pass, m_config->user);
+        noteEdit();
+    }
 }
 
 void SettingsPage::setNoSignalAction(int _index)
 {
     ui->sBNoSignalScene->setVisible(_index == NoSignalSceneAction);
-    if (m_config && _index >= 0)
+    if (m_config && _index >= 0) {
         m_config->nosignalaction = quint8(_index);
+        noteEdit();
+    }
 }
 
 void SettingsPage::setNoSignalScene(int _index)
 {
-    if (m_config)
+    if (m_config) {
         m_config->nosignalscene = quint8(_index);
+        noteEdit();
+    }
 }
 
 void SettingsPage::updateAddressMark(QLineEdit *field)
@@ -344,4 +377,42 @@ void SettingsPage::updateAddressMarks()
     updateAddressMark(ui->lEIp);
     updateAddressMark(ui->lEMask);
     updateAddressMark(ui->lEGateway);
+}
+
+void SettingsPage::noteEdit()
+{
+    updateRangeMarks();
+    emit edited();
+}
+
+void SettingsPage::updateRangeMarks()
+{
+    // Without a record the controls show only themselves.
+    const auto number = [this](QSpinBox *box, qint64 stored) {
+        RangeMark::update(box, m_config ? stored : box->value());
+    };
+    const auto password = [this](QSpinBox *box, const QString &stored) {
+        bool ok = false;
+        const qint64 value = stored.toLongLong(&ok, 10);
+        if (!m_config || ok)
+            RangeMark::update(box, m_config ? value : box->value());
+        else
+            RangeMark::update(box, true, stored, QString::number(box->minimum()),
+                              QString::number(box->maximum()));
+    };
+    const DimmerConfig config = m_config ? *m_config : DimmerConfig();
+    number(ui->sBMinFan, config.fancfg.min);
+    number(ui->sBMaxFan, config.fancfg.max);
+    number(ui->sBSaverMin, config.lcdcfg.saverMin);
+    number(ui->sBNoSignalScene, config.nosignalscene);
+    password(ui->sBAdminPass, config.admin);
+    password(ui->sBExpertPass, config.expert);
+    password(ui->sBUserPass, config.user);
+    QSpinBox *const subnets[] = {ui->sBUniASubnet, ui->sBUniBSubnet, ui->sBUniCSubnet};
+    QSpinBox *const ports[] = {ui->sBUniAPort, ui->sBUniBPort, ui->sBUniCPort};
+    for (int k = 0; k < DimmerConfig::ArtnetCount; ++k) {
+        const bool stored = k < config.artnet.size();
+        number(subnets[k], stored ? config.artnet.at(k).subnet : subnets[k]->value());
+        number(ports[k], stored ? config.artnet.at(k).port : ports[k]->value());
+    }
 }

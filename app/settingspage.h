@@ -30,6 +30,8 @@ public:
 signals:
     // The IP field was stored into the record (the entry's label may follow it).
     void ipChanged();
+    // A control (the curves group's included) wrote into the record.
+    void edited();
 
 public slots:
     // Loads the whole page, the curves group included, from the record.
@@ -63,6 +65,10 @@ private:
     // Marks a network field whose text the dimmer could not take while it is typed.
     void updateAddressMark(QLineEdit *field);
     void updateAddressMarks();
+    // Marks the controls that cannot show the value the record holds.
+    void updateRangeMarks();
+    // After a control wrote into the record.
+    void noteEdit();
 
     Ui::SettingsPage *ui;
     DimmerConfig *m_config = nullptr;

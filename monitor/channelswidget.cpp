@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -32,6 +34,15 @@ ChannelsWidget::ChannelsWidget(QComboBox *filterBox, QWidget *parent)
     m_panelLayout->setSpacing(8);
     // Keeps the panels together at the top when they do not fill the view.
     m_panelLayout->addStretch(1);
+
+    // Over the empty monitor, in the same cell as the scroll area.
+    m_emptyHint = new QLabel(this);
+    m_emptyHint->setObjectName(QStringLiteral("lNoDevices"));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyHint->setText(tr("No dimmers connected. Use Devices → Discover."));
+    ui->gridLayout->addWidget(m_emptyHint, 0, 0);
 
     // Panels coming into sight show what waited for them.
     connect(ui->scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -93,6 +104,12 @@ void ChannelsWidget::clearDevices()
         m_filterBox->addItem(tr("All devices"));
     }
     qDeleteAll(panels);
+    updateEmptyHint();
+}
+
+void ChannelsWidget::updateEmptyHint()
+{
+    m_emptyHint->setVisible(m_panelOrder.isEmpty());
 }
 
 void ChannelsWidget::createDeviceWidgets(QList<DeviceInfo> devs)
@@ -122,6 +139,7 @@ void ChannelsWidget::createDeviceWidgets(QList<DeviceInfo> devs)
                 panel->hide();
         }
     }
+    updateEmptyHint();
 }
 
 int ChannelsWidget::filterEntryOf(const QHostAddress &addr) const
@@ -179,6 +197,7 @@ void ChannelsWidget::forgetPanel(DeviceWidget *panel)
     }
     // The panel may be the sender of the signal that brought us here.
     panel->deleteLater();
+    updateEmptyHint();
 }
 
 void ChannelsWidget::showOnly(int devindex)
@@ -217,6 +236,7 @@ void ChannelsWidget::changeEvent(QEvent *event)
         ui->retranslateUi(this);
         if (m_filterBox && m_filterBox->count() > 0)
             m_filterBox->setItemText(0, tr("All devices"));
+        m_emptyHint->setText(tr("No dimmers connected. Use Devices → Discover."));
     }
     QWidget::changeEvent(event);
 }

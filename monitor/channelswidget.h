@@ -13,6 +13,7 @@
 
 class DeviceWidget;
 class QComboBox;
+class QLabel;
 class QVBoxLayout;
 
 namespace Ui {
@@ -62,6 +63,8 @@ private:
     static QHostAddress key(const QHostAddress &addr);
     int filterEntryOf(const QHostAddress &addr) const;
     void forgetPanel(DeviceWidget *panel);
+    // Shows how to begin while no dimmer is monitored.
+    void updateEmptyHint();
 
     std::unique_ptr<Ui::ChannelsWidget> ui;
     QVBoxLayout *m_panelLayout = nullptr;
@@ -69,6 +72,7 @@ private:
     QHash<QHostAddress, DeviceWidget *> m_panels;
     QList<DeviceWidget *> m_panelOrder;
     QComboBox *m_filterBox = nullptr;
+    QLabel *m_emptyHint = nullptr;
     // Filter entry index last found per address (a hint, checked before use).
     mutable QHash<QHostAddress, int> m_entryHints;
 };

@@ -334,11 +334,16 @@ QStringList DeviceWidget::errorLines(const ErrorFlags &errors) const
 
 void DeviceWidget::setConnectionError(QAbstractSocket::SocketError error)
 {
-    if (m_connectionErrors >= MaxConnectionErrors) {
-        removeThisWidget();
-        return;
+    // A dimmer that refuses the password answers and is still there: the
+    // panel says so and stays until the user removes it or it logs in again.
+    const bool loginRefused = error == ConnectionManager::LoginRefusedError;
+    if (!loginRefused) {
+        if (m_connectionErrors >= MaxConnectionErrors) {
+            removeThisWidget();
+            return;
+        }
+        ++m_connectionErrors;
     }
-    ++m_connectionErrors;
 
     ui->stackedWidget->setCurrentIndex(1);
     ui->lDeviceInfo->show();
@@ -366,6 +371,9 @@ void DeviceWidget::showConnectionError()
         break;
     case QAbstractSocket::NetworkError:
         ui->lDeviceInfo->setText(tr("NETWORK ERROR\n%1").arg(count));
+        break;
+    case ConnectionManager::LoginRefusedError:
+        ui->lDeviceInfo->setText(tr("LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?"));
         break;
     default:
         break;

@@ -83,33 +83,61 @@ bool DimmersChannelsListWidget::isPlaced(const QHostAddress &address, int channe
     return m_view && m_view->hasChannelItem(address, channelNo);
 }
 
+// A batch of newly connected dimmers joins those already listed (a second
+// log-in round, or a dimmer back at a new address); a dimmer listed again
+// gets its rows anew in its place.
 void DimmersChannelsListWidget::devicesFound(QList<DeviceInfo> _devs)
+{
+    const bool blocked = blockSignals(true);
+    for (const DeviceInfo &device : qAsConst(_devs)) {
+        const QHostAddress address = normalizedAddress(device.address);
+        QTreeWidgetItem *deviceItem = m_devices.value(address);
+        if (deviceItem) {
+            forgetChannelRows(deviceItem);
+        } else {
+            deviceItem = new QTreeWidgetItem;
+            m_devices.insert(address, deviceItem);
+            addTopLevelItem(deviceItem);
+        }
+        fillDeviceRow(deviceItem, device);
+    }
+    blockSignals(blocked);
+}
+
+void DimmersChannelsListWidget::forgetChannelRows(QTreeWidgetItem *deviceItem)
+{
+    const QList<QTreeWidgetItem *> rows = deviceItem->takeChildren();
+    for (const QTreeWidgetItem *row : rows)
+        m_channels.remove(keyOf(row));
+    qDeleteAll(rows);
+}
+
+void DimmersChannelsListWidget::fillDeviceRow(QTreeWidgetItem *deviceItem, const DeviceInfo &device)
+{
+    const QHostAddress address = normalizedAddress(device.address);
+    deviceItem->setText(0, tr("%1 [%2]").arg(device.name, ipv4Text(device.address)));
+    deviceItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    deviceItem->setData(0, AddressRole, QVariant::fromValue(address));
+    deviceItem->setData(0, ChannelRole, -1);
+    for (int c = 0; c < device.channelCount; ++c) {
+        auto *channelItem = new QTreeWidgetItem(deviceItem);
+        channelItem->setText(0, tr("Channel %1").arg(c + 1));
+        channelItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
+        channelItem->setData(0, AddressRole, QVariant::fromValue(address));
+        channelItem->setData(0, ChannelRole, c);
+        channelItem->setForeground(0, isPlaced(device.address, c) ? PlacedColor : NotPlacedColor);
+        m_channels.insert(ChannelKey(address, c), channelItem);
+    }
+}
+
+void DimmersChannelsListWidget::clearDevices()
 {
     const bool blocked = blockSignals(true);
     clear();
     blockSignals(blocked);
     m_channels.clear();
     m_devices.clear();
-    for (const DeviceInfo &device : qAsConst(_devs)) {
-        const QHostAddress address = normalizedAddress(device.address);
-        auto *deviceItem = new QTreeWidgetItem;
-        deviceItem->setText(0, tr("%1 [%2]").arg(device.name, ipv4Text(device.address)));
-        deviceItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        deviceItem->setData(0, AddressRole, QVariant::fromValue(address));
-        deviceItem->setData(0, ChannelRole, -1);
-        for (int c = 0; c < device.channelCount; ++c) {
-            auto *channelItem = new QTreeWidgetItem(deviceItem);
-            channelItem->setText(0, tr("Channel %1").arg(c + 1));
-            channelItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled);
-            channelItem->setData(0, AddressRole, QVariant::fromValue(address));
-            channelItem->setData(0, ChannelRole, c);
-            channelItem->setForeground(0,
-                                       isPlaced(device.address, c) ? PlacedColor : NotPlacedColor);
-            m_channels.insert(ChannelKey(address, c), channelItem);
-        }
-        m_devices.insert(address, deviceItem);
-        addTopLevelItem(deviceItem);
-    }
+    m_errorCounts.clear();
 }
 
 void DimmersChannelsListWidget::slotChannelAdded(QPair<QHostAddress, int> key)
@@ -140,8 +168,13 @@ void DimmersChannelsListWidget::slotRemoveConnection(QHostAddress addr)
     delete row;
 }
 
-void DimmersChannelsListWidget::slotConnectionError(QHostAddress addr, QAbstractSocket::SocketError)
+void DimmersChannelsListWidget::slotConnectionError(QHostAddress addr,
+                                                    QAbstractSocket::SocketError error)
 {
+    // A dimmer that refuses the password is there and answers; it stays
+    // until the user removes it or it logs in again.
+    if (error == ConnectionManager::LoginRefusedError)
+        return;
     const QHostAddress address = normalizedAddress(addr);
     const int count = m_errorCounts.value(address, 0);
     if (count >= MaxErrorsKept)

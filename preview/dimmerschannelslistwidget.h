@@ -36,6 +36,9 @@ public:
     // The drag payload of a channel.
     static QByteArray channelPayload(const ChannelKey &key);
 
+    // Forgets every dimmer (their connections were all closed).
+    void clearDevices();
+
 signals:
     void selectionChanged(QList<QPair<QHostAddress, int>> selected);
 
@@ -57,6 +60,9 @@ protected:
 private:
     ChannelKey keyOf(const QTreeWidgetItem *row) const;
     bool isPlaced(const QHostAddress &address, int channelNo) const;
+    // Fills `deviceItem` with the rows of `device`, replacing what it held.
+    void fillDeviceRow(QTreeWidgetItem *deviceItem, const DeviceInfo &device);
+    void forgetChannelRows(QTreeWidgetItem *deviceItem);
 
     GraphicPreviewView *m_view = nullptr;
     QHash<ChannelKey, QTreeWidgetItem *> m_channels;

@@ -8,6 +8,8 @@
 #include "netmetatypes.h"
 #include "uiresources.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -33,6 +35,7 @@ namespace {
 
 const QString LastLayoutKey = QStringLiteral("lastLayout");
 const QString LayoutFilter = QStringLiteral("*.lay707");
+const char LayoutExtension[] = ".lay707";
 
 constexpr qreal PenWidth = 3;
 constexpr double ZoomStep = 1.05;
@@ -359,9 +362,32 @@ void GraphicPreviewView::refreshDevices()
     }
 }
 
+// A batch of newly connected dimmers joins those already known; a dimmer
+// listed again takes its place.
 void GraphicPreviewView::devicesFound(QList<DeviceInfo> _devs)
 {
-    m_devices = _devs;
+    QList<DeviceInfo> devices = m_devices;
+    for (const DeviceInfo &device : qAsConst(_devs)) {
+        const QHostAddress address = normalizedAddress(device.address);
+        const auto known = std::find_if(devices.begin(), devices.end(), [&](const DeviceInfo &d) {
+            return normalizedAddress(d.address) == address;
+        });
+        if (known != devices.end())
+            *known = device;
+        else
+            devices.append(device);
+    }
+    setDeviceList(devices);
+}
+
+void GraphicPreviewView::clearDevices()
+{
+    setDeviceList({});
+}
+
+void GraphicPreviewView::setDeviceList(const QList<DeviceInfo> &devices)
+{
+    m_devices = devices;
     m_names.clear();
     for (const DeviceInfo &device : qAsConst(m_devices)) {
         const QHostAddress address = normalizedAddress(device.address);
@@ -380,7 +406,7 @@ void GraphicPreviewView::slotRemoveConnection(QHostAddress addr)
             break;
         }
     }
-    devicesFound(m_devices);
+    setDeviceList(m_devices);
 }
 
 void GraphicPreviewView::slotConnectionError(QHostAddress addr, QAbstractSocket::SocketError)
@@ -765,10 +791,14 @@ void GraphicPreviewView::showError(const QString &text)
 
 void GraphicPreviewView::saveLayout()
 {
-    const QString fileName = m_dialogs->getSaveFileName(
+    QString fileName = m_dialogs->getSaveFileName(
         this, tr("Open file"), layoutFolder() + tr("/layout.lay707"), LayoutFilter);
     if (fileName.isEmpty())
         return;
+    // A name typed without an extension gets the layout's, as the open
+    // dialog lists only those.
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QLatin1String(LayoutExtension);
     writeLayout(fileName);
 }
 
@@ -795,8 +825,10 @@ void GraphicPreviewView::writeLayout(const QString &fileName)
 
 void GraphicPreviewView::readLayout()
 {
-    const QString fileName = m_dialogs->getOpenFileName(
-        this, tr("Open file"), QCoreApplication::applicationDirPath(), LayoutFilter);
+    // Where the last layout was, else Documents; the program's own folder
+    // holds no layouts.
+    const QString fileName =
+        m_dialogs->getOpenFileName(this, tr("Open file"), layoutFolder(), LayoutFilter);
     readLayoutFromFile(fileName);
 }
 

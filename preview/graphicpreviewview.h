@@ -55,6 +55,10 @@ public:
     float zoom() const { return m_zoom; }
     bool isCenterPending() const { return m_centerPending; }
 
+    // Forgets every dimmer (their connections were all closed): every square
+    // shows No data and keeps its label.
+    void clearDevices();
+
     // The dialogs the file commands ask with; nullptr restores the desktop's.
     void setFileDialogs(LayoutFileDialogs *dialogs);
     LayoutFileDialogs *fileDialogs() const { return m_dialogs; }
@@ -112,6 +116,7 @@ private:
     QString toolTipHeader(const QHostAddress &address, int channelNo) const;
     void showNoData(ChannelItem *item);
     void refreshDevices();
+    void setDeviceList(const QList<DeviceInfo> &devices);
     QPointF toLayout(const QPointF &scene) const;
     QPointF toScene(const QPointF &layout) const;
     QPushButton *createButton(const char *icon, bool repeat);

@@ -200,3 +200,10 @@ void GraphicPreviewWidget::slotSize()
         m_view->setRect(QRectF(0, 0, float(picture.width()) / float(picture.height()), 1));
     m_view->slotCenter();
 }
+
+void GraphicPreviewWidget::forgetDevices()
+{
+    m_channels->clearDevices();
+    m_list->clearDevices();
+    m_view->clearDevices();
+}

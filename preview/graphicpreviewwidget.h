@@ -28,6 +28,10 @@ public:
     GraphicPreviewView *previewView() const { return m_view; }
     DimmersChannelsListWidget *channelList() const { return m_list; }
 
+    // Every view of the page forgets the dimmers (their connections were all
+    // closed): no panel, no channel rows, every square in the No-data state.
+    void forgetDevices();
+
 signals:
     void fullScreenReleased();
 

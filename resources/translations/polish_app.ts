@@ -355,6 +355,42 @@ Wersja programu: %2
     <message>
         <source>The dimmer at %1 is already connected.</source>
         <translation>Ściemniacz pod adresem %1 jest już połączony.</translation>
+        <source>%1 is not connected. Connect to it with Discover first.</source>
+        <translation>%1 nie jest połączony. Najpierw połącz się z nim przez Wyszukaj.</translation>
+    </message>
+    <message>
+        <source>The configuration would give %1 (%2) the IP %3, which %4 (%5) already uses. Change the IP on the Settings page first.</source>
+        <translation>Konfiguracja nadałaby urządzeniu %1 (%2) adres IP %3, którego używa już %4 (%5). Najpierw zmień IP na stronie Ustawienia.</translation>
+    </message>
+    <message>
+        <source>Dimmer address: %1
+Configuration IP: %2, mask %3</source>
+        <translation>Adres ściemniacza: %1
+IP konfiguracji: %2, maska %3</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Niezapisane zmiany</translation>
+    </message>
+    <message>
+        <source>Some configurations have changes that are not saved or sent.</source>
+        <translation>Niektóre konfiguracje mają zmiany, które nie zostały zapisane ani wysłane.</translation>
+    </message>
+    <message>
+        <source>Save all…</source>
+        <translation>Zapisz wszystkie…</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Odrzuć</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>Save %1 as...</source>
+        <translation>Zapisz %1 jako...</translation>
     </message>
 </context>
 </TS>

@@ -118,6 +118,10 @@
         <source>All devices</source>
         <translation>Wszystkie urządzenia</translation>
     </message>
+    <message>
+        <source>No dimmers connected. Use Devices → Discover.</source>
+        <translation>Brak podłączonych ściemniaczy. Użyj Urządzenia → Wyszukaj.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceWidget</name>
@@ -240,6 +244,12 @@ PRÓBA PONOWNEGO POŁĄCZENIA</translation>
 %1</source>
         <translation>BŁĄD SIECI
 %1</translation>
+    </message>
+    <message>
+        <source>LOGIN REFUSED.
+PASSWORD CHANGED ON THE DIMMER?</source>
+        <translation>LOGOWANIE ODRZUCONE.
+ZMIENIONO HASŁO NA ŚCIEMNIACZU?</translation>
     </message>
 </context>
 <context>

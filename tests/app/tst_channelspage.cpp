@@ -133,6 +133,37 @@ private slots:
         page = nullptr;
     }
 
+    // A stored value beyond a control's range is marked on the channel that
+    // shows it, kept while only shown, and replaced when the user sets one.
+    void outOfRangeChannelValuesMarked()
+    {
+        config.channels[1].maxvoltage = 20;
+        config.channels[1].maxcurrent = 40;
+        config.channels[1].offsets[ChannelConfig::DMX2] = 600;
+        const DimmerConfig stored = config;
+        page->setConfig(&config);
+        QSpinBox *voltage = widget<QSpinBox>("sBMaxVoltage");
+        QSpinBox *current = widget<QSpinBox>("sBMaxCurrent");
+        QSpinBox *dmx2 = widget<QSpinBox>("sBDMX2");
+        QVERIFY(!voltage->property("outOfRange").toBool()); // channel 1 is in range
+        clickChannel(2);
+        QVERIFY(voltage->property("outOfRange").toBool());
+        QVERIFY(current->property("outOfRange").toBool());
+        QVERIFY(dmx2->property("outOfRange").toBool());
+        QVERIFY(!widget<QSpinBox>("sBDMX1")->property("outOfRange").toBool());
+        QVERIFY2(dmx2->toolTip().contains("600") && dmx2->toolTip().contains("512"),
+                 qPrintable(dmx2->toolTip()));
+        QVERIFY(config == stored);
+
+        voltage->setValue(90);
+        QVERIFY(!voltage->property("outOfRange").toBool());
+        QVERIFY(current->property("outOfRange").toBool());
+        QCOMPARE(config.channels[1].maxvoltage, quint8(90));
+        QCOMPARE(config.channels[1].maxcurrent, quint8(40));
+        clickChannel(1);
+        QVERIFY(!current->property("outOfRange").toBool());
+    }
+
     void formAtStart()
     {
         QTableWidget *grid = table();

@@ -3,6 +3,13 @@
 // about and full screen. Modal boxes are answered by ModalAnswerer.
 
 #include "appsetup.h"
+#include "channelitem.h"
+#include "channelswidget.h"
+#include "configlist.h"
+#include "connectionmanager.h"
+#include "dimmerschannelslistwidget.h"
+#include "graphicpreviewview.h"
+#include "graphicpreviewwidget.h"
 #include "mainwindow.h"
 #include "modalanswerer.h"
 #include "stylesheet.h"
@@ -21,10 +28,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTranslator>
 
@@ -61,6 +71,30 @@ DimmerConfig config(const QString &name, const char *ip, const char *address = "
     c.ip = QHostAddress(QString::fromLatin1(ip));
     c.address = QHostAddress(QString::fromLatin1(address));
     return c;
+}
+
+DeviceInfo device(const QString &name, const char *address)
+{
+    DeviceInfo d;
+    d.name = name;
+    d.address = QHostAddress(QString::fromLatin1(address));
+    d.channelCount = 24;
+    return d;
+}
+
+// The window believes these dimmers are connected, as after a Discover; its
+// requests reach no manager, so nothing goes to the network.
+void pretendConnected(MainWindow &window, const QList<DeviceInfo> &devices)
+{
+    QObject::disconnect(&window, &MainWindow::sendDimmerConfig, nullptr, nullptr);
+    QObject::disconnect(&window, &MainWindow::searchDevs, nullptr, nullptr);
+    QObject::disconnect(&window, &MainWindow::downloadConfig, nullptr, nullptr);
+    emit ConnectionManager::instance()->createInfoWidgets(devices);
+}
+
+void download(MainWindow &window, const DimmerConfig &c)
+{
+    QMetaObject::invokeMethod(&window, "appendDeviceConfig", Q_ARG(DimmerConfig, c));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -117,9 +151,26 @@ private slots:
     void fullScreenTwice();
     void waitBoxRequests();
 
+    void commandsKeepTheirEntry_data();
+    void commandsKeepTheirEntry();
+    void sendChecks_data();
+    void sendChecks();
+    void sendReplacesMarkedEntryOfTheDimmer();
+    void sendToDimmerGoneDuringQuestion();
+    void changedMarks();
+    void ipEditRelabels();
+    void closeQuestion_data();
+    void closeQuestion();
+    void discoverAsksAndClearsEveryView();
+    void outOfRangeKeptAndSent();
+
 private:
     // Opens `c` from a file as a new entry.
     bool openEntry(MainWindow &window, const DimmerConfig &c);
+    static QSpinBox *maxFan(MainWindow &window)
+    {
+        return window.findChild<QSpinBox *>(QStringLiteral("sBMaxFan"));
+    }
     static QListWidget *list(MainWindow &window)
     {
         return window.findChild<QListWidget *>(QStringLiteral("lWDimmers"));
@@ -241,6 +292,20 @@ void TestMainWindow::polishCatalogue()
     QVERIFY(!translator.isEmpty());
     QCOMPARE(QCoreApplication::translate("MainWindow", "No devices found"),
              QString::fromUtf8("Nie znaleziono urządzeń"));
+    // The question before edits are dropped, the marks of values a field
+    // cannot show, and the empty monitor's line.
+    QCOMPARE(QCoreApplication::translate(
+                 "MainWindow", "Some configurations have changes that are not saved or sent."),
+             QString::fromUtf8(
+                 "Niektóre konfiguracje mają zmiany, które nie zostały zapisane ani wysłane."));
+    QVERIFY(QCoreApplication::translate("RangeMark",
+                                        "The configuration holds %1, outside the range %2 to %3 "
+                                        "that this field can show. It is kept until you change "
+                                        "this field.")
+                .startsWith(QString::fromUtf8("Konfiguracja zawiera")));
+    QCOMPARE(QCoreApplication::translate("ChannelsWidget",
+                                         "No dimmers connected. Use Devices → Discover."),
+             QString::fromUtf8("Brak podłączonych ściemniaczy. Użyj Urządzenia → Wyszukaj."));
     // Qt's own catalogue, when the system has it, for the standard buttons.
     if (QFile::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_pl.qm")) {
         QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
@@ -370,7 +435,9 @@ void TestMainWindow::rename()
     emit list(window)->itemDoubleClicked(list(window)->item(0));
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(window.configurations().at(0).name, expected);
-    QCOMPARE(list(window)->item(0)->text(), expected + " [Local]");
+    // A new name is an edit that is neither saved nor sent yet.
+    const QString mark = expected == "Zq707 dimmer" ? QString() : QString(" *");
+    QCOMPARE(list(window)->item(0)->text(), expected + " [Local]" + mark);
 }
 
 void TestMainWindow::copyPaste_data()
@@ -421,7 +488,7 @@ void TestMainWindow::copyPaste()
     QCOMPARE(pasted.name, target.name);
     // The entry still belongs to its own dimmer.
     QCOMPARE(pasted.address, target.address);
-    QCOMPARE(list(window)->item(row)->text(), QString("Beta [127.0.70.42]"));
+    QCOMPARE(list(window)->item(row)->text(), QString("Beta [127.0.70.42] *"));
     const DimmerConfig &network = takeNetwork ? source : target;
     QCOMPARE(pasted.ip, network.ip);
     if (!downloadMeanwhile) // the editors show the pasted entry
@@ -510,8 +577,8 @@ void TestMainWindow::loadIntoCurrent()
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(window.configurations().at(0).name, QString("Other"));
     QCOMPARE(window.configurations().at(0).fancfg.min, other.fancfg.min);
-    // Labelled from the loaded ip.
-    QCOMPARE(list(window)->item(0)->text(), QString("Other [127.0.70.6]"));
+    // Labelled from the loaded ip, and marked: loading is an edit of the entry.
+    QCOMPARE(list(window)->item(0)->text(), QString("Other [127.0.70.6] *"));
 }
 
 void TestMainWindow::saveNames_data()
@@ -819,6 +886,368 @@ void TestMainWindow::waitBoxRequests()
     QCOMPARE(shownText, QString("Downloading configurations. Please wait"));
     QVERIFY(visible);
     QCOMPARE(openBoxes, 1);
+}
+
+// Two entries equal in name, address and IP (two "New" ones), the second
+// edited; a download sorts in and becomes current while the command's dialog
+// is open. The command still acts on the entry it was started on.
+void TestMainWindow::commandsKeepTheirEntry_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("send after Different IP") << "send";
+}
+
+void TestMainWindow::commandsKeepTheirEntry()
+{
+    QFETCH(QString, command);
+    QString informativeText;
+    MainWindow window;
+    pretendConnected(window, {device("Rack", "127.0.70.61")});
+    QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
+    DimmerConfig source = config("Source", "127.0.70.62");
+    source.fancfg.min = 33;
+    QVERIFY(openEntry(window, source));
+    release(window, "pBCopyConfig");
+    auto *newEntry = window.findChild<QAction *>(QStringLiteral("actionNew"));
+    newEntry->trigger();
+    newEntry->trigger();
+    QCOMPARE(list(window)->currentRow(), 2);
+    maxFan(window)->setValue(41); // the chosen entry, told apart by its fan maximum
+    const auto chosen = [&window] {
+        for (const DimmerConfig &c : window.configurations())
+            if (c.fancfg.max == 41)
+                return c;
+        return DimmerConfig();
+    };
+    const auto other = [&window] {
+        for (const DimmerConfig &c : window.configurations())
+            if (c.fancfg.max == 60 && c.name != "Source" && c.name != "0 first")
+                return c;
+        return DimmerConfig();
+    };
+    const auto downloadMeanwhile = [&window](ModalAnswerer::Action action) {
+        return [&window, action](QWidget *box) {
+            download(window, config("0 first", "127.0.70.63", "127.0.70.63"));
+            action(box);
+        };
+    };
+
+    ModalAnswerer answerer;
+    if (command == "paste") {
+        answerer.expect("Network settings", QString(),
+                        downloadMeanwhile(ModalAnswerer::press(QMessageBox::No)));
+        release(window, "pBPasteConfig");
+    } else if (command == "rename") {
+        answerer.expect("Change name", "Set new name",
+                        downloadMeanwhile(ModalAnswerer::enter("Front")));
+        emit list(window)->itemDoubleClicked(list(window)->item(2));
+    } else {
+        QString informative;
+        answerer.expect("Device", "Select device to upload config.",
+                        ModalAnswerer::chooseStartingWith("Rack"));
+        answerer.expect("Different IP", "Device IP and config's IP are different. Continue?",
+                        downloadMeanwhile([&informative](QWidget *box) {
+                            informative = qobject_cast<QMessageBox *>(box)->informativeText();
+                            ModalAnswerer::press(QMessageBox::Yes)(box);
+                        }));
+        release(window, "pBSendConfig");
+        WAIT_FOR_BOXES(answerer);
+        // Where the dimmer is and where the configuration will put it.
+        informativeText = informative;
+    }
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(window.configurations().size(), 4);
+
+    if (command == "paste") {
+        // The edited entry took the copy (fan maximum 60, minimum 33); the
+        // other kept its own.
+        QStringList entries;
+        for (const DimmerConfig &c : window.configurations())
+            entries << QString("%1 %2/%3").arg(c.name).arg(c.fancfg.min).arg(c.fancfg.max);
+        entries.sort();
+        const QString plain = QString::number(DimmerConfig().fancfg.min) + "/60";
+        QCOMPARE(entries, QStringList({"0 first " + plain, "Source 33/60", "Zq707 dimmer " + plain,
+                                       "Zq707 dimmer 33/60"}));
+    } else if (command == "rename") {
+        QCOMPARE(chosen().name, QString("Front"));
+        QCOMPARE(other().name, QString("Zq707 dimmer"));
+    } else {
+        QCOMPARE(chosen().address, QHostAddress("2.0.0.2"));
+        QCOMPARE(other().address, QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(0).value<QHostAddress>(), QHostAddress("127.0.70.61"));
+        QCOMPARE(sent.at(0).at(1).value<DimmerConfig>().fancfg.max, quint8(41));
+        QVERIFY(list(window)->findItems("Zq707 dimmer [2.0.0.2]", Qt::MatchExactly).size() == 1);
+        QVERIFY(list(window)->findItems("Zq707 dimmer [Local]", Qt::MatchExactly).size() == 1);
+        QCOMPARE(informativeText,
+                 QString("Dimmer address: 127.0.70.61\nConfiguration IP: 2.0.0.2, mask 255.0.0.0"));
+    }
+}
+
+void TestMainWindow::sendChecks_data()
+{
+    QTest::addColumn<DimmerConfig>("entry");
+    QTest::addColumn<QString>("error"); // empty: sent
+    QTest::newRow("dimmer not connected")
+        << config("Gamma", "127.0.70.73", "127.0.70.73")
+        << "Gamma [127.0.70.73] is not connected. Connect to it with Discover first.";
+    QTest::newRow("IP of another connected dimmer")
+        << config("Alpha", "127.0.70.72", "127.0.70.71")
+        << "The configuration would give Alpha (127.0.70.71) the IP 127.0.70.72, which Beta "
+           "(127.0.70.72) already uses. Change the IP on the Settings page first.";
+    QTest::newRow("its own IP") << config("Alpha", "127.0.70.71", "127.0.70.71") << QString();
+    QTest::newRow("a new IP of its own")
+        << config("Alpha", "127.0.70.79", "127.0.70.71") << QString();
+}
+
+void TestMainWindow::sendChecks()
+{
+    QFETCH(DimmerConfig, entry);
+    QFETCH(QString, error);
+    MainWindow window;
+    pretendConnected(window, {device("Alpha", "127.0.70.71"), device("Beta", "127.0.70.72")});
+    QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
+    download(window, entry);
+    const QString label = list(window)->item(0)->text();
+    ModalAnswerer answerer;
+    if (!error.isEmpty())
+        answerer.expect("Error", error, ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    if (error.isEmpty()) {
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(0).value<QHostAddress>(), entry.address);
+        QCOMPARE(list(window)->item(0)->text(), window.prepareDimmerName(entry.ip, entry.name));
+    } else {
+        QCOMPARE(sent.size(), 0);
+        QCOMPARE(list(window)->item(0)->text(), label);
+        QCOMPARE(window.configurations().at(0).address, entry.address);
+    }
+}
+
+// After "Different IP" the dimmer's older entry goes; a changed one only
+// after the question, and its label is read without the changed mark.
+void TestMainWindow::sendReplacesMarkedEntryOfTheDimmer()
+{
+    MainWindow window;
+    pretendConnected(window, {device("Rack", "127.0.70.65")});
+    download(window, config("Old", "127.0.70.65", "127.0.70.65"));
+    maxFan(window)->setValue(44);
+    QCOMPARE(list(window)->item(0)->text(), QString("Old [127.0.70.65] *"));
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    ModalAnswerer answerer;
+    answerer.expect("Device", QString(), ModalAnswerer::chooseStartingWith("Rack"));
+    answerer.expect("Different IP", QString(), ModalAnswerer::press(QMessageBox::Yes));
+    answerer.expect("Unsaved changes",
+                    "Some configurations have changes that are not saved or sent.",
+                    ModalAnswerer::press(QMessageBox::Discard));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(list(window)->count(), 1);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [2.0.0.2]"));
+}
+
+// The chosen dimmer's connection went while "Different IP" was open: nothing
+// is sent, the user hears why, and the entry stays as it was.
+void TestMainWindow::sendToDimmerGoneDuringQuestion()
+{
+    MainWindow window;
+    pretendConnected(window, {device("Rack", "127.0.70.69")});
+    QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    ModalAnswerer answerer;
+    answerer.expect("Device", QString(), ModalAnswerer::chooseStartingWith("Rack"));
+    answerer.expect("Different IP", QString(), [](QWidget *box) {
+        emit ConnectionManager::instance()->removeConnection(QHostAddress("127.0.70.69"));
+        QTimer::singleShot(200, box, [box] { ModalAnswerer::press(QMessageBox::Yes)(box); });
+    });
+    answerer.expect("Error",
+                    "Rack (127.0.70.69) is not connected. Connect to it with Discover first.",
+                    ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(sent.size(), 0);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local]"));
+}
+
+void TestMainWindow::changedMarks()
+{
+    MainWindow window;
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local]"));
+    maxFan(window)->setValue(41);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local] *"));
+    QVERIFY(window.configList()->isChanged(window.configList()->idAt(0)));
+    // Back where it was: nothing left to lose.
+    maxFan(window)->setValue(60);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local]"));
+
+    // Every editor page reports its edits.
+    window.findChild<QSpinBox *>(QStringLiteral("sBDMX1"))->setValue(17);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local] *"));
+    const QString path = m_dir->filePath("marked.cfg707");
+    ModalAnswerer answerer;
+    answerer.expect("Save As...", QString(), ModalAnswerer::chooseFile(path));
+    release(window, "pBSaveConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local]"));
+    window.findChild<QTimeEdit *>(QStringLiteral("tEScFadeIn"))->setTime(QTime(0, 1, 2));
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local] *"));
+
+    // Downloaded and opened entries start unchanged.
+    download(window, config("Dimmer", "127.0.70.66", "127.0.70.66"));
+    QVERIFY(openEntry(window, config("Opened", "127.0.70.67")));
+    QCOMPARE(window.configList()->changedIds().size(), 1);
+    QVERIFY(list(window)->findItems("Dimmer [127.0.70.66]", Qt::MatchExactly).size() == 1);
+    QVERIFY(list(window)->findItems("Opened [Local]", Qt::MatchExactly).size() == 1);
+}
+
+// The row follows an edited IP: the label shows the address the entry's
+// label shows, rebuilt with the new value.
+void TestMainWindow::ipEditRelabels()
+{
+    MainWindow window;
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    const QString good = m_dir->filePath("good.cfg707");
+    QVERIFY(writeFile(good, config("Other", "127.0.70.6").toJson()));
+    ModalAnswerer answerer;
+    answerer.expect("Open file", QString(), ModalAnswerer::chooseFile(good));
+    answerer.expect("Success", QString(), ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBLoadConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(list(window)->item(0)->text(), QString("Other [127.0.70.6] *"));
+    auto *ip = window.findChild<QLineEdit *>(QStringLiteral("lEIp"));
+    ip->setText("127.0.70.7");
+    emit ip->editingFinished();
+    QCOMPARE(list(window)->item(0)->text(), QString("Other [127.0.70.7] *"));
+
+    // A downloaded entry stays labelled with its dimmer's address.
+    download(window, config("Dimmer", "127.0.70.66", "127.0.70.66"));
+    QCOMPARE(list(window)->currentItem()->text(), QString("Dimmer [127.0.70.66]"));
+    ip->setText("127.0.70.68");
+    emit ip->editingFinished();
+    QCOMPARE(list(window)->currentItem()->text(), QString("Dimmer [127.0.70.66] *"));
+}
+
+void TestMainWindow::closeQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << true;
+    QTest::newRow("save all") << int(QMessageBox::SaveAll) << true;
+}
+
+void TestMainWindow::closeQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    MainWindow window;
+    window.show();
+    QVERIFY(openEntry(window, config("Kept", "127.0.70.5")));
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+    maxFan(window)->setValue(41);
+    const QString path = m_dir->filePath("saved-on-close.cfg707");
+    ModalAnswerer answerer;
+    answerer.expect("Unsaved changes",
+                    "Some configurations have changes that are not saved or sent.",
+                    ModalAnswerer::press(QMessageBox::StandardButton(answer)));
+    // One file dialog per changed entry, naming it.
+    if (answer == QMessageBox::SaveAll)
+        answerer.expect("Save Zq707 dimmer [Local] as...", QString(),
+                        ModalAnswerer::chooseFile(path));
+    QCOMPARE(window.close(), closes);
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(QFile::exists(path), answer == QMessageBox::SaveAll);
+    if (answer == QMessageBox::SaveAll) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        DimmerConfig back;
+        QString error;
+        QVERIFY2(back.fromJson(file.readAll(), error), qPrintable(error));
+        QCOMPARE(back.fancfg.max, quint8(41));
+        QVERIFY(window.configList()->changedIds().isEmpty());
+    }
+}
+
+// Discover answered Yes: the changed downloads are asked for first, and
+// every view forgets the dimmers.
+void TestMainWindow::discoverAsksAndClearsEveryView()
+{
+    MainWindow window;
+    auto *preview = window.findChild<GraphicPreviewWidget *>();
+    GraphicPreviewView *view = preview->previewView();
+    pretendConnected(window, {device("Left", "127.0.70.91"), device("Right", "127.0.70.92")});
+    view->addChannelItem(QHostAddress("127.0.70.91"), 0, QPointF());
+    view->addChannelItem(QHostAddress("127.0.70.92"), 5, QPointF(1, 0));
+    StatusInfo status;
+    status.name = "Left";
+    status.channels[0].output = 500;
+    status.channels[5].output = 500;
+    emit ConnectionManager::instance()->deviceStatus(QHostAddress("127.0.70.91"), status);
+    emit ConnectionManager::instance()->deviceStatus(QHostAddress("127.0.70.92"), status);
+    QCOMPARE(view->channelItem(QHostAddress("127.0.70.91"), 0)->text(2), QString("50%"));
+    QCOMPARE(preview->channelList()->topLevelItemCount(), 2);
+    download(window, config("Left", "127.0.70.91", "127.0.70.91"));
+    maxFan(window)->setValue(41);
+    window.findChild<QAction *>(QStringLiteral("actionNew"))->trigger();
+
+    ModalAnswerer answerer;
+    const QString clear("This operation will clear all current connections and downloaded "
+                        "configs. Are you sure?");
+    answerer.expect("Clear connections", clear, ModalAnswerer::press(QMessageBox::Yes));
+    answerer.expect("Unsaved changes", QString(), ModalAnswerer::press(QMessageBox::Cancel));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(list(window)->count(), 2);
+    QCOMPARE(preview->channelList()->topLevelItemCount(), 2);
+
+    answerer.expect("Clear connections", clear, ModalAnswerer::press(QMessageBox::Yes));
+    answerer.expect("Unsaved changes", QString(), ModalAnswerer::press(QMessageBox::Discard));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(list(window)->count(), 1);
+    QCOMPARE(list(window)->item(0)->text(), QString("Zq707 dimmer [Local]"));
+    QVERIFY(window.findChild<ChannelsWidget *>()->devices().isEmpty());
+    QCOMPARE(preview->channelList()->topLevelItemCount(), 0);
+    for (const ChannelKey &key : view->channelKeys()) {
+        ChannelItem *item = view->channelItem(key.first, key.second);
+        QCOMPARE(item->text(2), QString());
+        QCOMPARE(item->brush().color(), QColor(Qt::gray));
+        QCOMPARE(item->pen().color(), QColor(Qt::black));
+    }
+    QCOMPARE(view->channelKeys().size(), 2);
+}
+
+// A downloaded value beyond a control's range is marked, kept, and sent as it is.
+void TestMainWindow::outOfRangeKeptAndSent()
+{
+    MainWindow window;
+    pretendConnected(window, {device("Rack", "127.0.70.95")});
+    QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
+    DimmerConfig c = config("Rack", "127.0.70.95", "127.0.70.95");
+    c.fancfg.max = 80;
+    c.scenes[0].intime = SceneTime{120, 5};
+    download(window, c);
+    auto *fade = window.findChild<QTimeEdit *>(QStringLiteral("tEScFadeIn"));
+    QVERIFY(maxFan(window)->property("outOfRange").toBool());
+    QVERIFY2(maxFan(window)->toolTip().contains("80"), qPrintable(maxFan(window)->toolTip()));
+    QVERIFY(fade->property("outOfRange").toBool());
+    QVERIFY2(fade->toolTip().contains("120:05"), qPrintable(fade->toolTip()));
+    QCOMPARE(list(window)->item(0)->text(), QString("Rack [127.0.70.95]"));
+
+    release(window, "pBSendConfig");
+    QCOMPARE(sent.size(), 1);
+    const DimmerConfig out = sent.at(0).at(1).value<DimmerConfig>();
+    QCOMPARE(out.fancfg.max, quint8(80));
+    QCOMPARE(out.scenes.at(0).intime.minutes, quint8(120));
+
+    maxFan(window)->setValue(55);
+    QVERIFY(!maxFan(window)->property("outOfRange").toBool());
+    QCOMPARE(window.configurations().at(0).fancfg.max, quint8(55));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -5,8 +5,13 @@
 // Addresses: 127.0.70.0/24.
 
 #include "appsetup.h"
+#include "channelitem.h"
 #include "channelswidget.h"
 #include "connectionmanager.h"
+#include "devicewidget.h"
+#include "dimmerschannelslistwidget.h"
+#include "graphicpreviewview.h"
+#include "graphicpreviewwidget.h"
 #include "loginwidget.h"
 #include "mainwindow.h"
 #include "modalanswerer.h"
@@ -26,6 +31,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +49,18 @@ QStringList labels(QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         texts.append(list->item(i)->text());
     return texts;
+}
+
+// The dimmers the layout's channel list offers for dragging, by address.
+QStringList listedAddresses(DimmersChannelsListWidget *channelList)
+{
+    QStringList addresses;
+    for (int i = 0; i < channelList->topLevelItemCount(); ++i) {
+        const QString text = channelList->topLevelItem(i)->text(0);
+        addresses.append(text.mid(text.lastIndexOf('[') + 1).chopped(1));
+    }
+    addresses.sort();
+    return addresses;
 }
 
 QStringList deviceAddresses(ChannelsWidget *monitor)
@@ -112,6 +130,7 @@ private slots:
     void discoverNothing();
     void mainRoad();
     void closeWhileDownloading();
+    void refusedLoginShownOnPanel();
 
 private:
     static QListWidget *list(MainWindow &w)
@@ -197,6 +216,16 @@ void TestMainWindowNet::mainRoad()
     QTRY_COMPARE_WITH_TIMEOUT(deviceAddresses(monitor),
                               QStringList({"127.0.70.1", "127.0.70.2", "127.0.70.3"}),
                               NetTimeoutMs);
+    // The dimmers of the first log-in round stay beside the one of the second.
+    auto *channelList = window.findChild<DimmersChannelsListWidget *>();
+    QTRY_COMPARE_WITH_TIMEOUT(listedAddresses(channelList),
+                              QStringList({"127.0.70.1", "127.0.70.2", "127.0.70.3"}),
+                              NetTimeoutMs);
+    GraphicPreviewView *layout = window.findChild<GraphicPreviewWidget *>()->previewView();
+    layout->addChannelItem(QHostAddress("127.0.70.1"), 0, QPointF());
+    layout->addChannelItem(QHostAddress("127.0.70.3"), 4, QPointF(1, 0));
+    QCOMPARE(layout->channelItem(QHostAddress("127.0.70.1"), 0)->label(), QString("Stage 1"));
+    QCOMPARE(layout->channelItem(QHostAddress("127.0.70.3"), 4)->label(), QString("Balcony"));
 
     // Every connected dimmer downloaded once, sorted by name.
     QTRY_COMPARE_WITH_TIMEOUT(list(window)->count(), 3, NetTimeoutMs);
@@ -213,15 +242,36 @@ void TestMainWindowNet::mainRoad()
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(list(window)->count(), 3);
 
+    // A configuration that would give a dimmer the address another connected
+    // dimmer has is refused, naming both; nothing is sent.
+    QSignalSpy requests(&window, &MainWindow::sendDimmerConfig);
+    list(window)->setCurrentRow(1);
+    auto *ip = window.findChild<QLineEdit *>(QStringLiteral("lEIp"));
+    ip->setText("127.0.70.2");
+    emit ip->editingFinished();
+    answerer.expect("Error",
+                    "The configuration would give Stage 1 (127.0.70.1) the IP 127.0.70.2, which "
+                    "Stage 2 (127.0.70.2) already uses. Change the IP on the Settings page first.",
+                    ModalAnswerer::press(QMessageBox::Ok));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(requests.size(), 0);
+    QCOMPARE(list(window)->item(1)->text(), QString("Stage 1 [127.0.70.1] *"));
+    ip->setText("127.0.70.1");
+    emit ip->editingFinished();
+    QCOMPARE(list(window)->item(1)->text(), QString("Stage 1 [127.0.70.1]"));
+
     // Rename, send, read back: the dimmer holds the new name.
     list(window)->setCurrentRow(1);
     answerer.expect("Change name", "Set new name", ModalAnswerer::enter("Front"));
     emit list(window)->itemDoubleClicked(list(window)->item(1));
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(labels(list(window)),
-             QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1]", "Stage 2 [127.0.70.2]"}));
+             QStringList({"Balcony [127.0.70.3]", "Front [127.0.70.1] *", "Stage 2 [127.0.70.2]"}));
     QCOMPARE(list(window)->currentRow(), 1);
     release(window, "pBSendConfig");
+    // Sent: nothing left to lose.
+    QCOMPARE(list(window)->item(1)->text(), QString("Front [127.0.70.1]"));
     answerer.expect("Device", "Select device to download config.",
                     chooseContaining("(127.0.70.1)"));
     answerer.expect("Config", "Configuration Front exists on list. Overwrite?",
@@ -274,6 +324,13 @@ void TestMainWindowNet::mainRoad()
     QTRY_COMPARE_WITH_TIMEOUT(deviceAddresses(monitor),
                               QStringList({"127.0.70.1", "127.0.70.3", "127.0.70.9"}),
                               NetTimeoutMs);
+    // The readdressed dimmer moved in the channel list; the others stayed,
+    // and their squares keep their names.
+    QTRY_COMPARE_WITH_TIMEOUT(listedAddresses(channelList),
+                              QStringList({"127.0.70.1", "127.0.70.3", "127.0.70.9"}),
+                              NetTimeoutMs);
+    QCOMPARE(layout->channelItem(QHostAddress("127.0.70.1"), 0)->label(), QString("Stage 1"));
+    QCOMPARE(layout->channelItem(QHostAddress("127.0.70.3"), 4)->label(), QString("Balcony"));
 
     // Discover while connected: No changes nothing; Yes keeps the local entries only.
     answerer.expect("Clear connections",
@@ -292,6 +349,13 @@ void TestMainWindowNet::mainRoad()
     WAIT_FOR_BOXES(answerer);
     QCOMPARE(labels(list(window)), QStringList({"Refused [Local]"}));
     QVERIFY(monitor->devices().isEmpty());
+    // Every view shows the dimmers as gone.
+    QCOMPARE(channelList->topLevelItemCount(), 0);
+    for (const ChannelKey &key : layout->channelKeys()) {
+        const ChannelItem *item = layout->channelItem(key.first, key.second);
+        QCOMPARE(item->text(2), QString());
+        QCOMPARE(item->brush().color(), QColor(Qt::gray));
+    }
     qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
 }
 
@@ -357,6 +421,40 @@ void TestMainWindowNet::closeWhileDownloading()
     QTRY_VERIFY_WITH_TIMEOUT(manager.isNull(), 10000);
     QVERIFY2(slow.waitForOutput("read curve 9", 1000), qPrintable(slow.log()));
     QTest::qWait(300); // late queued signals of the download reach nobody
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+// A dimmer whose password was changed behind the window's back: its panel
+// says so, in place of an empty page, and stays.
+void TestMainWindowNet::refusedLoginShownOnPanel()
+{
+    const QStringList arguments = {"--address", "127.0.70.30", "--name",
+                                   "Locked",    "--state",     m_dir->filePath("locked")};
+    auto sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start(arguments + QStringList{"--password", "1234"}), qPrintable(sim->log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.30");
+
+    MainWindow window;
+    window.show();
+    auto *monitor = window.findChild<ChannelsWidget *>();
+    ModalAnswerer answerer;
+    QStringList problems;
+    answerer.expect("Devices", "", selectAll(1, QString(), "1234", &problems));
+    answerer.expect("Get configs", QString(), ModalAnswerer::press(QMessageBox::No));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QTRY_VERIFY_WITH_TIMEOUT(monitor->deviceWidget(QHostAddress("127.0.70.30")), NetTimeoutMs);
+    DeviceWidget *panel = monitor->deviceWidget(QHostAddress("127.0.70.30"));
+    auto *text = panel->findChild<QLabel *>(QStringLiteral("lDeviceInfo"));
+
+    sim.reset();
+    sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start(arguments + QStringList{"--password", "5555"}), qPrintable(sim->log()));
+    const QString refused("LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?");
+    QTRY_COMPARE_WITH_TIMEOUT(text->text(), refused, NetTimeoutMs);
+    QVERIFY(text->isVisible());
+    QCOMPARE(monitor->deviceWidget(QHostAddress("127.0.70.30")), panel);
     qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
 }
 

@@ -111,6 +111,79 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(page));
     }
 
+    // A stored value the control cannot show is marked, named in the tool
+    // tip, and kept until the user changes the control.
+    void outOfRangeValuesMarked_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Edit>("store");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<Edit>("expected"); // the record after the user's change
+        QTest::newRow("fan maximum 80")
+            << "sBMaxFan" << Edit([](DimmerConfig &c) { c.fancfg.max = 80; }) << "80" << 50
+            << Edit([](DimmerConfig &c) { c.fancfg.max = 50; });
+        QTest::newRow("fan minimum 45")
+            << "sBMinFan" << Edit([](DimmerConfig &c) { c.fancfg.min = 45; }) << "45" << 10
+            << Edit([](DimmerConfig &c) { c.fancfg.min = 10; });
+        QTest::newRow("password 20000") << "sBAdminPass" << Edit([](DimmerConfig &c) {
+            c.passwords = true;
+            c.admin = QStringLiteral("20000");
+        }) << "20000" << 42 << Edit([](DimmerConfig &c) {
+            c.passwords = true;
+            c.admin = QStringLiteral("42");
+        });
+        QTest::newRow("saver 200 minutes") << "sBSaverMin" << Edit([](DimmerConfig &c) {
+            c.lcdcfg.active = true;
+            c.lcdcfg.saverMin = 200;
+        }) << "200" << 7 << Edit([](DimmerConfig &c) {
+            c.lcdcfg.active = true;
+            c.lcdcfg.saverMin = 7;
+        });
+        QTest::newRow("subnet 20")
+            << "sBUniBSubnet" << Edit([](DimmerConfig &c) { c.artnet[1].subnet = 20; }) << "20" << 3
+            << Edit([](DimmerConfig &c) { c.artnet[1].subnet = 3; });
+    }
+
+    void outOfRangeValuesMarked()
+    {
+        QFETCH(QString, control);
+        QFETCH(Edit, store);
+        QFETCH(QString, stored);
+        QFETCH(int, typed);
+        QFETCH(Edit, expected);
+        store(config);
+        const DimmerConfig loaded = config;
+        page->setConfig(&config);
+        auto *box = widget<QSpinBox>(control);
+        QVERIFY(box->property("outOfRange").toBool());
+        const QString tip = box->toolTip();
+        QVERIFY2(tip.contains(stored) && tip.contains(QString::number(box->minimum())) &&
+                     tip.contains(QString::number(box->maximum())),
+                 qPrintable(tip));
+        // Showing it stored nothing; the other controls carry no mark.
+        QVERIFY(config == loaded);
+        for (QSpinBox *other : page->findChildren<QSpinBox *>()) {
+            if (other != box)
+                QVERIFY2(!other->property("outOfRange").toBool(), qPrintable(other->objectName()));
+        }
+
+        box->setValue(typed);
+        QVERIFY(!box->property("outOfRange").toBool());
+        DimmerConfig want = DimmerConfig();
+        expected(want);
+        QVERIFY(config == want);
+
+        // Another record in range clears nothing it should not, and back again.
+        DimmerConfig plain;
+        page->setConfig(&plain);
+        QVERIFY(!box->property("outOfRange").toBool());
+        DimmerConfig again = loaded;
+        page->setConfig(&again);
+        QVERIFY(box->property("outOfRange").toBool());
+        page->setConfig(nullptr);
+    }
+
     void cleanup()
     {
         delete page;

@@ -118,6 +118,30 @@ private slots:
         QCOMPARE(w.monitor->devices(), Devices);
     }
 
+    // A newcomer's first sight of the monitor says how to begin; the line
+    // goes with the first panel and comes back with the last one gone.
+    void emptyMonitorSaysHowToBegin()
+    {
+        MonitorWindow w;
+        w.show();
+        auto *hint = w.monitor->findChild<QLabel *>(QStringLiteral("lNoDevices"));
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QString::fromUtf8("No dimmers connected. Use Devices → Discover."));
+        QVERIFY(hint->alignment() & Qt::AlignHCenter);
+        QVERIFY(hint->alignment() & Qt::AlignVCenter);
+        w.monitor->createDeviceWidgets(Devices);
+        QVERIFY(!hint->isVisible());
+        w.monitor->removeDevice(Devices.at(0).address);
+        QVERIFY(!hint->isVisible());
+        w.monitor->removeDevice(Devices.at(1).address);
+        w.monitor->removeDevice(Devices.at(2).address);
+        QVERIFY(hint->isVisible());
+        w.monitor->createDeviceWidgets(Devices);
+        w.monitor->clearDevices();
+        QVERIFY(hint->isVisible());
+    }
+
     void clearDevices()
     {
         MonitorWindow w;

@@ -3,6 +3,7 @@
 // connection trouble texts and the removal after too many errors in a row.
 
 #include "channelwidget.h"
+#include "connectionmanager.h"
 #include "devicewidget.h"
 #include "errorviewdelegate.h"
 #include "uiresources.h"
@@ -383,6 +384,9 @@ private slots:
                                  << "NETWORK ERROR\n2";
         QTest::newRow("other") << QAbstractSocket::HostNotFoundError << ""
                                << "";
+        QTest::newRow("log-in refused") << ConnectionManager::LoginRefusedError
+                                        << "LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?"
+                                        << "LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?";
     }
 
     void connectionTexts()
@@ -434,6 +438,20 @@ private slots:
         QTest::newRow("twelve") << 12 << false << 0 << "TIMEOUT\n10" << 2;
         QTest::newRow("status resets the count") << 6 << true << 10 << "TIMEOUT\n10" << 0;
         QTest::newRow("eleven after a status") << 6 << true << 11 << "TIMEOUT\n10" << 1;
+    }
+
+    // A dimmer that refuses its password is there; the panel keeps saying so
+    // instead of counting the refusals down to its removal.
+    void refusedLoginKeepsThePanel()
+    {
+        DeviceWidget panel(device());
+        QSignalSpy remove(&panel, &DeviceWidget::removeConnection);
+        for (int i = 0; i < 3 * DeviceWidget::MaxConnectionErrors; ++i)
+            panel.setConnectionError(ConnectionManager::LoginRefusedError);
+        QCOMPARE(remove.count(), 0);
+        QCOMPARE(child<QLabel>(panel, "lDeviceInfo")->text(),
+                 QStringLiteral("LOGIN REFUSED.\nPASSWORD CHANGED ON THE DIMMER?"));
+        QVERIFY(shown(panel, "pBRemoveDevice"));
     }
 
     void removalAfterTooManyErrors()

@@ -41,7 +41,9 @@ private slots:
     void init();
 
     void rowsFollowDeviceListAndPlacedChannels();
-    void rebuildForgetsOldRows();
+    void newBatchJoinsListedDimmers();
+    void clearingForgetsEveryDimmer();
+    void refusedLoginKeepsDevice();
     void readingLayoutRecoloursRows();
     void dragPayloadOfChannel();
     void dragStartsOnlyForOneChannelRow_data();
@@ -97,15 +99,46 @@ void TestDimmersChannelsList::rowsFollowDeviceListAndPlacedChannels()
     QCOMPARE(list.topLevelItemCount(), 2);
 }
 
-void TestDimmersChannelsList::rebuildForgetsOldRows()
+// A second log-in round or a dimmer back at a new address announces only
+// those dimmers; the ones listed before stay draggable.
+void TestDimmersChannelsList::newBatchJoinsListedDimmers()
 {
     DimmersChannelsListWidget list;
-    emit manager()->createInfoWidgets({dimmer("10.21.0.1", "One")});
+    emit manager()->createInfoWidgets({dimmer("10.21.0.1", "One"), dimmer("10.21.0.3", "Three")});
     emit manager()->createInfoWidgets({dimmer("10.21.0.2", "Two", 3)});
-    QCOMPARE(list.topLevelItemCount(), 1);
-    QCOMPARE(list.topLevelItem(0)->childCount(), 3);
-    QVERIFY(!list.channelRow(QHostAddress("10.21.0.1"), 0));
+    QCOMPARE(list.topLevelItemCount(), 3);
+    QVERIFY(list.channelRow(QHostAddress("10.21.0.1"), 0));
     QVERIFY(list.channelRow(QHostAddress("::ffff:10.21.0.2"), 2));
+    QVERIFY(list.channelRow(QHostAddress("10.21.0.3"), 0));
+
+    // A dimmer announced again takes its own place with its new rows.
+    emit manager()->createInfoWidgets({dimmer("::ffff:10.21.0.1", "One again", 2)});
+    QCOMPARE(list.topLevelItemCount(), 3);
+    QCOMPARE(list.topLevelItem(0)->text(0), QStringLiteral("One again [10.21.0.1]"));
+    QCOMPARE(list.topLevelItem(0)->childCount(), 2);
+    QVERIFY(list.channelRow(QHostAddress("10.21.0.1"), 1));
+    QVERIFY(!list.channelRow(QHostAddress("10.21.0.1"), 2));
+}
+
+void TestDimmersChannelsList::clearingForgetsEveryDimmer()
+{
+    DimmersChannelsListWidget list;
+    emit manager()->createInfoWidgets({dimmer("10.21.1.1", "One"), dimmer("10.21.1.2", "Two")});
+    list.clearDevices();
+    QCOMPARE(list.topLevelItemCount(), 0);
+    QVERIFY(!list.deviceRow(QHostAddress("10.21.1.1")));
+    QVERIFY(!list.channelRow(QHostAddress("10.21.1.2"), 0));
+}
+
+// A dimmer that refuses the password answers all the time; it is not gone.
+void TestDimmersChannelsList::refusedLoginKeepsDevice()
+{
+    DimmersChannelsListWidget list;
+    emit manager()->createInfoWidgets({dimmer("10.21.2.1", "Locked")});
+    for (int i = 0; i < 30; ++i)
+        emit manager()->connectionError(QHostAddress("10.21.2.1"),
+                                        ConnectionManager::LoginRefusedError);
+    QVERIFY(list.deviceRow(QHostAddress("10.21.2.1")));
 }
 
 void TestDimmersChannelsList::readingLayoutRecoloursRows()

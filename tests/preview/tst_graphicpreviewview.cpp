@@ -74,6 +74,7 @@ private slots:
     void alarmsColourAndTooltip();
     void backToNoDataKeepsLabel_data();
     void backToNoDataKeepsLabel();
+    void newBatchKeepsEarlierDimmers();
     void labelIsShortenedToFit();
     void tooltipHeaderFallsBackToLabel();
     void hoverShowsCurrentTooltip();
@@ -352,7 +353,7 @@ void TestGraphicPreviewView::alarmsColourAndTooltip()
 void TestGraphicPreviewView::backToNoDataKeepsLabel_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("device list without it") << "refresh";
+    QTest::newRow("every dimmer forgotten") << "forget";
     QTest::newRow("connection removed") << "remove";
     QTest::newRow("connection error") << "error";
 }
@@ -374,8 +375,8 @@ void TestGraphicPreviewView::backToNoDataKeepsLabel()
     const QString shownLabel = lineText(item, 0);
     QVERIFY(QStringLiteral("Front truss").startsWith(shownLabel));
 
-    if (path == "refresh")
-        emit manager()->createInfoWidgets({dimmer("10.0.0.6", "Other")});
+    if (path == "forget")
+        view.clearDevices();
     else if (path == "remove")
         emit manager()->removeConnection(QHostAddress(Mapped));
     else
@@ -391,8 +392,27 @@ void TestGraphicPreviewView::backToNoDataKeepsLabel()
     QCOMPARE(lineText(item, 0), shownLabel);
     QVERIFY(item->toolTipText().endsWith(QStringLiteral("channel: 1\n\nNo data")));
     QVERIFY(item->toolTipText().startsWith(QStringLiteral("Front truss\n10.0.0.5\n")));
-    // The other dimmer's square stays live.
-    QCOMPARE(lineText(other, 2), QStringLiteral("20%"));
+    // The other dimmer's square stays live, unless every dimmer was forgotten.
+    QCOMPARE(lineText(other, 2), path == "forget" ? QString() : QStringLiteral("20%"));
+}
+
+// A batch of newly connected dimmers (a second log-in round, a dimmer back at
+// a new address) leaves the squares of the dimmers announced before alone.
+void TestGraphicPreviewView::newBatchKeepsEarlierDimmers()
+{
+    GraphicPreviewView view;
+    emit manager()->createInfoWidgets({dimmer("10.0.1.1", "Left"), dimmer("10.0.1.2", "Right")});
+    view.addChannelItem(QHostAddress("10.0.1.1"), 0, QPointF());
+    view.addChannelItem(QHostAddress("10.0.1.3"), 0, QPointF(1, 0));
+    emit manager()->deviceStatus(QHostAddress("10.0.1.1"), statusWithLevel(500));
+    ChannelItem *left = view.channelItem(QHostAddress("10.0.1.1"), 0);
+    ChannelItem *late = view.channelItem(QHostAddress("10.0.1.3"), 0);
+    QCOMPARE(lineText(left, 2), QStringLiteral("50%"));
+
+    emit manager()->createInfoWidgets({dimmer("10.0.1.3", "Late")});
+    QCOMPARE(lineText(left, 2), QStringLiteral("50%"));
+    QVERIFY(left->toolTipText().startsWith(QStringLiteral("Left\n")));
+    QCOMPARE(late->label(), QStringLiteral("Late"));
 }
 
 void TestGraphicPreviewView::labelIsShortenedToFit()

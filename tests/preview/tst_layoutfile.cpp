@@ -71,6 +71,9 @@ private slots:
     void oversizedFileIsNotRead();
     void unwritableSaveReportsAndKeepsLastLayout();
     void saveDialogStartsWhereTheLastLayoutIs();
+    void savedNameWithoutExtensionGetsOne_data();
+    void savedNameWithoutExtensionGetsOne();
+    void openDialogStartsWhereTheLastLayoutIs();
     void lastLayoutReopenedAtStart();
     void missingLastLayoutForgotten();
 
@@ -377,6 +380,52 @@ void TestLayoutFile::saveDialogStartsWhereTheLastLayoutIs()
     dialogs.answer.clear();
     view.saveLayout();
     QCOMPARE(dialogs.lastDir, m_dir.filePath(QStringLiteral("sub/layout.lay707")));
+}
+
+void TestLayoutFile::savedNameWithoutExtensionGetsOne_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "stage"
+                                  << "stage.lay707";
+    QTest::newRow("the layout extension") << "stage.lay707"
+                                          << "stage.lay707";
+    QTest::newRow("another extension") << "stage.bak"
+                                       << "stage.bak";
+}
+
+void TestLayoutFile::savedNameWithoutExtensionGetsOne()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    const QString sub = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(QDir(m_dir.path()).mkpath(sub));
+    const QString folder = m_dir.filePath(sub);
+    FakeDialogs dialogs;
+    dialogs.answer = folder + "/" + typed;
+    GraphicPreviewView view;
+    view.setFileDialogs(&dialogs);
+    view.saveLayout();
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(QSettings().value(LastLayout).toString(), folder + "/" + written);
+}
+
+void TestLayoutFile::openDialogStartsWhereTheLastLayoutIs()
+{
+    FakeDialogs dialogs;
+    GraphicPreviewView view;
+    view.setFileDialogs(&dialogs);
+    view.readLayout();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(dialogs.lastDir, documents.isEmpty() ? QDir::homePath() : documents);
+    QVERIFY(dialogs.lastDir != QCoreApplication::applicationDirPath());
+
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("shows")));
+    dialogs.answer = m_dir.filePath(QStringLiteral("shows/gala"));
+    view.saveLayout();
+    dialogs.answer.clear();
+    view.readLayout();
+    QCOMPARE(dialogs.lastDir, m_dir.filePath(QStringLiteral("shows")));
 }
 
 void TestLayoutFile::lastLayoutReopenedAtStart()
