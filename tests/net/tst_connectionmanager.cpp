@@ -423,9 +423,9 @@ private slots:
     void connectToAbsentDevice();
     void twoDevicesOneRefusesPassword_data();
     void twoDevicesOneRefusesPassword();
-    void automaticDownloadInConnectionOrder();
-    void failingCurveReadRetriesAndAborts_data();
-    void failingCurveReadRetriesAndAborts();
+    void automaticDownloadOfEveryDimmer();
+    void failingCurveReadRetriesAndSparesOthers_data();
+    void failingCurveReadRetriesAndSparesOthers();
     void downloadConfigFailure();
     void sendConfigSameAddress();
     void sendConfigNewAddress();
@@ -735,7 +735,7 @@ void TestConnectionManager::twoDevicesOneRefusesPassword()
     QVERIFY(run.eventsNamed("deviceStatus", bad.toString()).isEmpty());
 }
 
-void TestConnectionManager::automaticDownloadInConnectionOrder()
+void TestConnectionManager::automaticDownloadOfEveryDimmer()
 {
     QTemporaryDir state;
     QVERIFY(state.isValid());
@@ -773,29 +773,39 @@ void TestConnectionManager::automaticDownloadInConnectionOrder()
     ManagerRun run;
     QSignalSpy configs(&run, &ManagerRun::appendConfig);
     const qint64 start = run.now();
-    // Connected in reverse address order: the downloads follow the connections.
     QVERIFY(connectAndWait(
         run, {qMakePair(device(second), QString()), qMakePair(device(first), QString())}, true));
     QTRY_COMPARE_WITH_TIMEOUT(configs.size(), 2, 30000);
-    QCOMPARE(configs.at(0).at(0).value<DimmerConfig>(), seeds.at(1));
-    QCOMPARE(configs.at(1).at(0).value<DimmerConfig>(), seeds.at(0));
+    // Both at once: each configuration whole, in whichever order they end.
+    QList<DimmerConfig> received;
+    for (const QList<QVariant> &signal : qAsConst(configs))
+        received.append(signal.at(0).value<DimmerConfig>());
+    std::sort(received.begin(), received.end(), [](const DimmerConfig &a, const DimmerConfig &b) {
+        return a.ip.toIPv4Address() < b.ip.toIPv4Address();
+    });
+    QCOMPARE(received.at(0), seeds.at(0));
+    QCOMPARE(received.at(1), seeds.at(1));
 
-    QSignalSpy hide(&run, &ManagerRun::hideWait);
     QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
                              SignalTimeoutMs);
-    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}),
+    // The wait box counts the dimmers done and closes after the last one.
+    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError", "appendConfig"}),
                   QStringList({"showWait:Connecting. Please wait.|0",
                                "createInfoWidgets:127.0.41.2,127.0.41.1", "hideWait",
                                "showWait:Downloading configurations. Please wait|0",
-                               "appendConfig:127.0.41.2", "appendConfig:127.0.41.1", "hideWait"}));
+                               "showWait:Downloading configurations. Please wait\n1 of 2 dimmers|0",
+                               "hideWait"}));
+    QCOMPARE(run.sequence({"deviceStatus", "connectionError"}).mid(4, 1).value(0).left(13),
+             QStringLiteral("appendConfig:"));
     // The download waits 1.5 s after the connection.
-    const auto downloading = run.eventsNamed("showWait", "Downloading");
+    const auto downloading =
+        run.eventsNamed("showWait", "Downloading configurations. Please wait|");
     QCOMPARE(downloading.size(), 1);
     QVERIFY2(downloading.first().ms - start >= 1400,
              qPrintable(QString::number(downloading.first().ms - start)));
 }
 
-void TestConnectionManager::failingCurveReadRetriesAndAborts_data()
+void TestConnectionManager::failingCurveReadRetriesAndSparesOthers_data()
 {
     QTest::addColumn<QString>("faulty");
     QTest::addColumn<QString>("healthy");
@@ -806,7 +816,7 @@ void TestConnectionManager::failingCurveReadRetriesAndAborts_data()
                                           << "127.0.42.12" << false;
 }
 
-void TestConnectionManager::failingCurveReadRetriesAndAborts()
+void TestConnectionManager::failingCurveReadRetriesAndSparesOthers()
 {
     QFETCH(QString, faulty);
     QFETCH(QString, healthy);
@@ -831,19 +841,19 @@ void TestConnectionManager::failingCurveReadRetriesAndAborts()
     QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
                              SignalTimeoutMs);
 
+    // Whichever comes first, the faulty dimmer's failure stops only its own
+    // download: the healthy one is done before the faulty one's retry ends.
     const QString abort =
         QStringLiteral("errorOccured:Error while downloading configuration from device. Abort");
-    QStringList expected = {"showWait:Downloading configurations. Please wait|0"};
-    if (!faultyFirst)
-        expected << "appendConfig:" + healthy;
-    expected << abort << "hideWait";
+    const QStringList expected = {
+        "showWait:Downloading configurations. Please wait|0", "appendConfig:" + healthy,
+        "showWait:Downloading configurations. Please wait\n1 of 2 dimmers|0", abort, "hideWait"};
     QStringList seen = run.sequence({"deviceStatus", "connectionError"});
     COMPARE_LISTS(seen.mid(3), expected);
 
-    // One failed attempt and its retry; the device after the faulty one is never asked.
+    // One failed attempt and its retry for the faulty dimmer, one download of the healthy one.
     QCOMPARE(countLog(mark, {"no get curves"}), 2);
-    QCOMPARE(countLog(mark, {"get config"}) - countLog(mark, {"no get config"}),
-             faultyFirst ? 2 : 3);
+    QCOMPARE(countLog(mark, {"get config"}) - countLog(mark, {"no get config"}), 3);
 }
 
 void TestConnectionManager::downloadConfigFailure()
@@ -995,6 +1005,11 @@ void TestConnectionManager::clearErrors()
     const int before = run.events().size();
     const QHostAddress targetAddr(target);
     run.sync([targetAddr](ConnectionManager *m) { m->clearErrors(targetAddr); });
+    // The answer comes later; the call itself never waits for it.
+    if (cleared)
+        QTRY_COMPARE_WITH_TIMEOUT(countLogExactly(mark, "send"), 1, SignalTimeoutMs);
+    else
+        QTest::qWait(1500);
     QCOMPARE(countLogExactly(mark, "send"), cleared ? 1 : 0);
     QCOMPARE(countLogExactly(mark, "not send"), 0);
 
