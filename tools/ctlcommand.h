@@ -22,7 +22,9 @@ public:
     QString file; // download: the file written; upload: the file read
     QString text; // label: the new label
     bool json = false;
-    QList<QHostAddress> targets; // discover: explicit destinations
+    QList<QHostAddress> targets; // discover, --all: explicit destinations
+    bool all = false;            // status, download: every dimmer found (or every --target)
+    QString outputDir;           // download --all: the folder written into
     int waitMs = DefaultDiscoverWaitMs;
     bool verbose = false;
 
