@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -33,6 +35,8 @@ QTextStream &out()
     static QTextStream stream(stdout);
     return stream;
 }
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs);
 
 // One zq707-sim process; its output goes to a file, so that a busy simulator
 // never waits for its reader.
@@ -93,8 +97,10 @@ public:
                 manager,
                 [this, sent] {
                     const qint64 waited = sent->nsecsElapsed() / 1000;
-                    qint64 worst = m_worstUs.load();
-                    while (waited > worst && !m_worstUs.compare_exchange_weak(worst, waited)) {
+                    for (std::atomic<qint64> *worst : {&m_worstUs, &m_phaseWorstUs}) {
+                        qint64 seen = worst->load();
+                        while (waited > seen && !worst->compare_exchange_weak(seen, waited)) {
+                        }
                     }
                     m_probeOut = false;
                 },
@@ -104,12 +110,20 @@ public:
     }
     ~Rig() override
     {
+        // The shutdown itself is not measured.
         m_probe.stop();
+        waitFor([this] { return !m_probeOut.load(); }, 5000);
         thread.quit();
         thread.wait();
     }
 
     static double worstWorkerWaitMs() { return m_worstUs.load() / 1000.0; }
+    // The worst wait since the last call of this, and the worst of the whole run.
+    static double takePhaseWorstMs()
+    {
+        const qint64 phase = m_phaseWorstUs.exchange(0);
+        return phase / 1000.0;
+    }
 
     QThread thread;
     ConnectionManager *manager = nullptr;
@@ -118,9 +132,18 @@ private:
     QTimer m_probe;
     std::atomic<bool> m_probeOut{false};
     static std::atomic<qint64> m_worstUs;
+    static std::atomic<qint64> m_phaseWorstUs;
 };
 
 std::atomic<qint64> Rig::m_worstUs{0};
+std::atomic<qint64> Rig::m_phaseWorstUs{0};
+
+// The manager's diagnostic words would bury the figures.
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 // Waits (bounded) in the event loop until `done` holds.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
@@ -241,6 +264,7 @@ QString ms(double value)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quiet);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption simOption("sim", "The zq707-sim program.", "PATH", ZQ707_SIM_PATH);
@@ -274,11 +298,11 @@ int main(int argc, char *argv[])
         const double t = times.contains(-1) ? -1 : median(times);
         if (count == 1)
             one = t;
-        out() << QStringLiteral("  %1 dimmers: %2  ratio %3\n")
+        out() << QStringLiteral("  %1 dimmers: %2  ratio %3  (worker thread waited at most %4)\n")
                      .arg(count, 3)
                      .arg(ms(t), 10)
-                     .arg(one > 0 && t > 0 ? QString::number(t / one, 'f', 3)
-                                           : QStringLiteral("-"));
+                     .arg(one > 0 && t > 0 ? QString::number(t / one, 'f', 3) : QStringLiteral("-"))
+                     .arg(ms(Rig::takePhaseWorstMs()));
         out().flush();
     }
 
@@ -312,8 +336,10 @@ int main(int argc, char *argv[])
             rounds.append(statusRound(rig, expected));
             waitFor([] { return false; }, 1200);
         }
-        out() << QStringLiteral("  every healthy status after a poll starts: median %1, worst %2\n")
-                     .arg(ms(median(rounds)), ms(*std::max_element(rounds.begin(), rounds.end())));
+        out() << QStringLiteral("  every healthy status after a poll starts: median %1, worst %2"
+                                "  (worker thread waited at most %3)\n")
+                     .arg(ms(median(rounds)), ms(*std::max_element(rounds.begin(), rounds.end())),
+                          ms(Rig::takePhaseWorstMs()));
         out().flush();
     }
 
@@ -338,8 +364,10 @@ int main(int argc, char *argv[])
             rounds.append(statusRound(rig, expected));
             waitFor([] { return false; }, 300);
         }
-        out() << QStringLiteral("  every status after a poll starts: median %1, worst %2\n")
-                     .arg(ms(median(rounds)), ms(*std::max_element(rounds.begin(), rounds.end())));
+        out() << QStringLiteral("  every status after a poll starts: median %1, worst %2"
+                                "  (worker thread waited at most %3)\n")
+                     .arg(ms(median(rounds)), ms(*std::max_element(rounds.begin(), rounds.end())),
+                          ms(Rig::takePhaseWorstMs()));
     }
 
     out() << QStringLiteral("Longest wait of a queued no-op call on the worker thread: %1\n")

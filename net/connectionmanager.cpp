@@ -10,6 +10,7 @@
 
 #include <QAtomicPointer>
 #include <QMutex>
+#include <QPointer>
 #include <QTime>
 #include <QTimer>
 #include <QtDebug>
@@ -138,7 +139,8 @@ void ConnectionManager::searchDevices()
 {
     emit showWait(tr("Searching devices. Please wait."), 0);
 
-    // A new search ends every connection there is.
+    // A new search ends every connection there is, and those still to be made.
+    ++m_generation;
     const QList<DeviceSession *> sessions = m_sessions;
     for (DeviceSession *session : sessions)
         closeSession(session);
@@ -158,6 +160,18 @@ void ConnectionManager::searchDevices()
 
 // ---------------------------------------------------------------------------
 // Sessions
+
+void ConnectionManager::inTurns(int count, std::function<void(int)> step, int first)
+{
+    // A rig of hundreds of dimmers is set going a few at a time, each turn a
+    // pass of the event loop of its own, so that answers, time-outs and the
+    // window's requests are served in between.
+    const int end = qMin(count, first + SessionsPerTurn);
+    for (int i = first; i < end; ++i)
+        step(i);
+    if (end < count)
+        QTimer::singleShot(0, this, [this, count, step, end] { inTurns(count, step, end); });
+}
 
 DeviceSession *ConnectionManager::createSession(const DeviceInfo &device, const QString &password)
 {
@@ -250,15 +264,19 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
         return;
     }
 
-    for (int i = 0; i < _devices.size(); ++i) {
-        const DeviceInfo device = _devices.at(i).first;
-        const QString password = _devices.at(i).second;
-        DeviceSession *session = createSession(device, password);
+    const int generation = m_generation;
+    inTurns(_devices.size(), [this, round, finishRound, generation](int i) {
         const auto settle = [round, finishRound, i](int outcome) {
             round->outcome[i] = outcome;
             if (--round->pending == 0)
                 finishRound();
         };
+        // A search meanwhile has ended every connection; these are not made.
+        if (generation != m_generation)
+            return settle(3);
+        const DeviceInfo device = round->devices.at(i).first;
+        const QString password = round->devices.at(i).second;
+        DeviceSession *session = createSession(device, password);
         session->open(ConnectTimeoutMs, false,
                       [this, session, device, password, settle](
                           DeviceSession::Outcome outcome, QAbstractSocket::SocketError reason) {
@@ -295,7 +313,7 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
                               }
                           });
                       });
-    }
+    });
 }
 
 void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>> devs)
@@ -521,26 +539,37 @@ void ConnectionManager::getAllconfigs()
     };
     auto round = std::make_shared<Round>();
     round->total = sessions.size();
-    for (DeviceSession *session : sessions) {
+    const auto finished = [this, round, text](DeviceSession::Outcome outcome,
+                                              const QHostAddress &address,
+                                              const DimmerConfig &config) {
+        if (outcome == DeviceSession::Outcome::Done) {
+            emit appendConfig(config);
+            emit downloadFinished(address, true);
+        } else if (outcome == DeviceSession::Outcome::Failed) {
+            emit downloadFinished(address, false);
+            emit errorOccured(tr("Error while downloading configuration from device. Abort"));
+        }
+        ++round->done;
+        if (round->done == round->total)
+            emit hideWait();
+        else if (round->total > 1)
+            emit showWait(text + QLatin1Char('\n') + downloadProgress(round->done, round->total),
+                          0);
+    };
+    QList<QPointer<DeviceSession>> guarded;
+    for (DeviceSession *session : sessions)
+        guarded.append(session);
+    inTurns(guarded.size(), [this, guarded, finished](int i) {
+        DeviceSession *session = guarded.at(i);
+        // Closed since the round began: counted, nothing to say about it.
+        if (!session || !m_sessions.contains(session) || session->isClosed())
+            return finished(DeviceSession::Outcome::Cancelled, QHostAddress(), DimmerConfig());
         const QHostAddress address = session->address();
-        downloadWithRetry(session, [this, round, text, address](DeviceSession::Outcome outcome,
-                                                                DimmerConfig config) {
-            if (outcome == DeviceSession::Outcome::Done) {
-                emit appendConfig(config);
-                emit downloadFinished(address, true);
-            } else if (outcome == DeviceSession::Outcome::Failed) {
-                emit downloadFinished(address, false);
-                emit errorOccured(tr("Error while downloading configuration from device. Abort"));
-            }
-            ++round->done;
-            if (round->done == round->total) {
-                emit hideWait();
-            } else if (round->total > 1) {
-                emit showWait(
-                    text + QLatin1Char('\n') + downloadProgress(round->done, round->total), 0);
-            }
-        });
-    }
+        downloadWithRetry(session,
+                          [finished, address](DeviceSession::Outcome outcome, DimmerConfig config) {
+                              finished(outcome, address, config);
+                          });
+    });
 }
 
 void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)

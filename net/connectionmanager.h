@@ -46,6 +46,9 @@ public:
     static constexpr int AddressChangePauseMs = 500;
     static constexpr int FirstRetryDelayMs = 250;
     static constexpr int MaxRetryDelayMs = 4000;
+    // Connections and downloads of a large rig are started this many at a
+    // time per pass of the event loop.
+    static constexpr int SessionsPerTurn = 16;
     // connectionError's error for a dimmer that refuses the log-in again.
     static constexpr QAbstractSocket::SocketError LoginRefusedError =
         QAbstractSocket::SocketAccessError;
@@ -121,6 +124,8 @@ private slots:
 private:
     explicit ConnectionManager(QObject *parent);
 
+    // Runs step(0) .. step(count - 1), SessionsPerTurn of them per pass of the event loop.
+    void inTurns(int count, std::function<void(int)> step, int first = 0);
     DeviceSession *createSession(const DeviceInfo &device, const QString &password);
     void closeSession(DeviceSession *session);
     // The sessions that are part of the rig (connected and logged in once).
@@ -139,4 +144,5 @@ private:
     QList<DeviceSession *> m_sessions;
     QTimer *m_statusTimer = nullptr;
     QList<QHostAddress> m_discoveryTargets;
+    int m_generation = 0; // counts the searches, which end every connection
 };
