@@ -110,8 +110,8 @@ public slots:
     void sendConfig(QHostAddress addr, DimmerConfig config);
     void clearErrors(QHostAddress addr);
     void removeDeviceConnection(QHostAddress addr);
-    // Polls every connection at once, as the status timer does; the timer
-    // keeps its own rhythm.
+    // Polls every idle connection at once, as the status timer does; the
+    // timer keeps its own rhythm.
     void pollNow();
 
 private slots:
