@@ -3,27 +3,24 @@
 #include "configcodec.h"
 #include "deviceprotocol.h"
 #include "devicesearch.h"
+#include "devicesession.h"
 #include "ipv4address.h"
 #include "request.h"
 #include "uploadcheck.h"
 
 #include <QAtomicPointer>
-#include <QElapsedTimer>
 #include <QMutex>
-#include <QThread>
+#include <QPointer>
 #include <QTime>
 #include <QTimer>
 #include <QtDebug>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 QAtomicPointer<ConnectionManager> s_instance;
 QBasicMutex s_instanceMutex;
-
-// While a dimmer restarts on its new address, a connection attempt is refused
-// at once (or fails after the network gives up); it is repeated after this pause.
-constexpr int RestartPollMs = 250;
 
 QString dottedIpv4(const QHostAddress &address)
 {
@@ -69,15 +66,13 @@ ConnectionManager::ConnectionManager(QObject *parent) : QObject(parent)
 ConnectionManager::~ConnectionManager()
 {
     qDebug() << "Delete connections";
-    const QList<QTcpSocket *> sockets = m_connections;
-    for (QTcpSocket *sock : sockets) {
-        // The sockets outlive this body for a moment; nothing they emit may
-        // reach the half-destroyed manager.
-        sock->disconnect(this);
-        sock->disconnectFromHost();
-        sock->deleteLater();
+    // The sessions go with the manager; their sockets are closed here, on
+    // the worker thread, and nothing they still emit reaches the manager.
+    const QList<DeviceSession *> sessions = m_sessions;
+    for (DeviceSession *session : sessions) {
+        session->disconnect(this);
+        session->close();
     }
-    m_connections.clear();
     m_sessions.clear();
     s_instance.testAndSetOrdered(this, nullptr);
 }
@@ -150,227 +145,254 @@ void ConnectionManager::searchDevices()
 {
     emit showWait(tr("Searching devices. Please wait."), 0);
 
-    const QList<QTcpSocket *> sockets = m_connections;
-    for (QTcpSocket *sock : sockets)
-        closeConnection(sock);
-    m_connections.clear();
+    // A new search ends every connection there is, and those still to be made.
+    ++m_generation;
+    const QList<DeviceSession *> sessions = m_sessions;
+    for (DeviceSession *session : sessions)
+        closeSession(session);
 
-    DeviceSearch search;
+    auto *search = new DeviceSearch(HostNetwork::system(), this);
     bool explicitTargets = false;
     const QList<QHostAddress> targets = discoveryTargets(explicitTargets);
     if (explicitTargets)
-        search.setTargets(targets);
-    const QList<DeviceInfo> devices = search.run();
-
-    emit devicesFound(devices, false);
-    emit hideWait();
+        search->setTargets(targets);
+    connect(search, &DeviceSearch::finished, this, [this, search](QList<DeviceInfo> devices) {
+        search->deleteLater();
+        emit devicesFound(devices, false);
+        emit hideWait();
+    });
+    search->start();
 }
 
 void ConnectionManager::searchAddress(QHostAddress addr)
 {
     emit showWait(tr("Asking %1. Please wait.").arg(dottedIpv4(addr)), 0);
-    DeviceSearch search;
-    search.setTargets({addr});
-    const QList<DeviceInfo> devices = search.run();
-    emit addressSearched(addr, devices);
-    emit hideWait();
+    auto *search = new DeviceSearch(HostNetwork::system(), this);
+    search->setTargets({addr});
+    connect(search, &DeviceSearch::finished, this, [this, search, addr](QList<DeviceInfo> devices) {
+        search->deleteLater();
+        emit addressSearched(addr, devices);
+        emit hideWait();
+    });
+    search->start();
 }
 
 // ---------------------------------------------------------------------------
-// Connections
+// Sessions
 
-QTcpSocket *ConnectionManager::createSocket()
+void ConnectionManager::inTurns(int count, std::function<void(int)> step, int first)
 {
-    return new QTcpSocket(this);
+    // A rig of hundreds of dimmers is set going a few at a time, each turn a
+    // pass of the event loop of its own, so that answers, time-outs and the
+    // window's requests are served in between.
+    const int end = qMin(count, first + SessionsPerTurn);
+    for (int i = first; i < end; ++i)
+        step(i);
+    if (end < count)
+        QTimer::singleShot(0, this, [this, count, step, end] { inTurns(count, step, end); });
 }
 
-void ConnectionManager::addConnection(QTcpSocket *sock, const DeviceInfo &device,
-                                      const QString &password)
+DeviceSession *ConnectionManager::createSession(const DeviceInfo &device, const QString &password)
 {
-    Session session;
-    session.address = device.address;
-    session.loginRequired = device.loginRequired;
-    session.password = password;
-    session.loggedIn = device.loginRequired; // the caller has just logged in
-    session.retryTimer = new QTimer(sock);
-    session.retryTimer->setSingleShot(true);
-    connect(session.retryTimer, &QTimer::timeout, this, [this, sock] { startReconnect(sock); });
-    connect(sock, &QAbstractSocket::connected, this, [this, sock] { connectionRestored(sock); });
-    connect(sock, &QAbstractSocket::disconnected, this, [this, sock] {
-        auto it = m_sessions.find(sock);
-        if (it != m_sessions.end())
-            it->loggedIn = false;
-    });
-    m_sessions.insert(sock, session);
-    m_connections.append(sock);
+    auto *session = new DeviceSession(device.address, device.loginRequired, password, this);
+    connect(
+        session, &DeviceSession::socketError, this,
+        [this, session](QAbstractSocket::SocketError error) { reportSocketError(session, error); });
+    connect(session, &DeviceSession::answerTimedOut, this,
+            [this, session] { reportSocketError(session, QAbstractSocket::SocketTimeoutError); });
+    connect(session, &DeviceSession::loginRefused, this,
+            [this, session] { emit connectionError(session->address(), LoginRefusedError); });
+    m_sessions.append(session);
+    return session;
 }
 
-void ConnectionManager::closeConnection(QTcpSocket *sock)
+void ConnectionManager::closeSession(DeviceSession *session)
 {
-    m_connections.removeAll(sock);
-    const Session session = m_sessions.take(sock);
-    // A reconnection that is waiting for its turn must not start any more.
-    if (session.retryTimer)
-        session.retryTimer->stop();
-    sock->disconnect(this);
-    if (sock->state() == QAbstractSocket::ConnectedState)
-        sock->disconnectFromHost();
-    sock->deleteLater();
+    m_sessions.removeAll(session);
+    session->disconnect(this);
+    session->close();
+    // Queued signals that still name its socket stay harmless.
+    session->deleteLater();
 }
 
-QHostAddress ConnectionManager::addressOf(QTcpSocket *sock) const
+QList<DeviceSession *> ConnectionManager::established() const
 {
-    const auto it = m_sessions.constFind(sock);
-    if (it != m_sessions.constEnd())
-        return it->address;
-    return sock->peerAddress();
-}
-
-bool ConnectionManager::sameDevice(QTcpSocket *sock, const QHostAddress &addr) const
-{
-    return addressOf(sock).toIPv4Address() == addr.toIPv4Address();
-}
-
-bool ConnectionManager::ensureLoggedIn(QTcpSocket *sock)
-{
-    auto it = m_sessions.find(sock);
-    if (it == m_sessions.end() || !it->loginRequired || it->loggedIn)
-        return true;
-    if (sock->state() != QAbstractSocket::ConnectedState)
-        return false;
-    const QHostAddress address = it->address;
-    const QString password = it->password;
-    qDebug() << "Log in again" << address;
-    const bool ok = logIn(sock, password);
-    // The exchange may have run into an error that took the connection away.
-    it = m_sessions.find(sock);
-    if (it == m_sessions.end())
-        return false;
-    it->loggedIn = ok;
-    if (ok) {
-        it->retryAttempt = 0;
-    } else if (sock->state() == QAbstractSocket::ConnectedState) {
-        // The dimmer is there but takes the password no longer (changed on
-        // its keypad, or by another client): the views must learn of it, or
-        // the dimmer would just fall silent.
-        qWarning() << "Log in refused" << address;
-        emit connectionError(address, LoginRefusedError);
+    QList<DeviceSession *> sessions;
+    for (DeviceSession *session : m_sessions) {
+        if (session->isEstablished())
+            sessions.append(session);
     }
-    return ok;
+    return sessions;
 }
 
-void ConnectionManager::connectionRestored(QTcpSocket *sock)
+DeviceSession *ConnectionManager::sessionOf(QTcpSocket *sock) const
 {
-    if (!m_sessions.contains(sock))
-        return;
-    // A protected dimmer treats the new connection as a stranger until it logs
-    // in; do it before anything else is asked of it.
-    ensureLoggedIn(sock);
+    for (DeviceSession *session : m_sessions) {
+        if (session->socket() == sock)
+            return session;
+    }
+    return nullptr;
+}
+
+bool ConnectionManager::sameDevice(const DeviceSession *session, const QHostAddress &addr) const
+{
+    return session->address().toIPv4Address() == addr.toIPv4Address();
 }
 
 void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bool configs)
 {
     emit showWait(tr("Connecting. Please wait."), 0);
 
-    QList<DeviceInfo> connected;
-    QList<DeviceInfo> wrongPasswords;
-    for (const DevicePassword &entry : qAsConst(_devices)) {
-        const DeviceInfo &device = entry.first;
-        QTcpSocket *sock = createSocket();
-        sock->connectToHost(device.address, Protocol::DevicePort, QIODevice::ReadWrite);
-        if (!sock->waitForConnected(ConnectTimeoutMs)) {
-            // The message below is the one the window shows; the reason goes
-            // with it for those who can say more (refused, timed out).
-            const QAbstractSocket::SocketError reason = sock->error();
-            sock->abort();
-            sock->deleteLater();
-            emit connectFailed(device.address, reason);
-            emit errorOccured(tr("Can not connect to %1 (%2). Device occupied.")
-                                  .arg(dottedIpv4(device.address), device.name));
-            continue;
+    // Every dimmer at once; the answer comes when the last one is through,
+    // in the order the dimmers were given.
+    struct Round
+    {
+        QList<DevicePassword> devices;
+        QVector<int> outcome; // 0 waiting, 1 connected, 2 wrong password, 3 not connected
+        int pending = 0;
+        bool configs = false;
+    };
+    auto round = std::make_shared<Round>();
+    round->devices = _devices;
+    round->outcome.fill(0, _devices.size());
+    round->pending = _devices.size();
+    round->configs = configs;
+
+    const auto finishRound = [this, round] {
+        QList<DeviceInfo> connected;
+        QList<DeviceInfo> wrongPasswords;
+        for (int i = 0; i < round->devices.size(); ++i) {
+            if (round->outcome.at(i) == 1)
+                connected.append(round->devices.at(i).first);
+            else if (round->outcome.at(i) == 2)
+                wrongPasswords.append(round->devices.at(i).first);
         }
-        connect(sock, &QAbstractSocket::errorOccurred, this, &ConnectionManager::socketError);
-        if (device.loginRequired && !logIn(sock, entry.second)) {
-            sock->disconnect(this);
-            if (sock->state() == QAbstractSocket::ConnectedState)
-                sock->disconnectFromHost();
-            sock->deleteLater();
-            wrongPasswords.append(device);
-            continue;
+        if (!wrongPasswords.isEmpty())
+            emit devicesFound(wrongPasswords, true);
+        if (!connected.isEmpty()) {
+            emit createInfoWidgets(connected);
+            QTimer::singleShot(FirstPollDelayMs, this, &ConnectionManager::getStatuses);
+            m_statusTimer->start(StatusIntervalMs);
         }
-        connected.append(device);
-        addConnection(sock, device, entry.second);
+        emit hideWait();
+        if (round->configs)
+            QTimer::singleShot(AutoDownloadDelayMs, this, &ConnectionManager::getAllconfigs);
+    };
+    if (_devices.isEmpty()) {
+        finishRound();
+        return;
     }
 
-    if (!wrongPasswords.isEmpty())
-        emit devicesFound(wrongPasswords, true);
-    if (!connected.isEmpty()) {
-        emit createInfoWidgets(connected);
-        QTimer::singleShot(FirstPollDelayMs, this, &ConnectionManager::getStatuses);
-        m_statusTimer->start(StatusIntervalMs);
-    }
-    emit hideWait();
-    if (configs)
-        QTimer::singleShot(AutoDownloadDelayMs, this, &ConnectionManager::getAllconfigs);
-}
-
-bool ConnectionManager::waitForDevice(QTcpSocket *sock, const QHostAddress &address, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        const int remaining = timeoutMs - int(timer.elapsed());
-        if (remaining <= 0)
-            return sock->state() == QAbstractSocket::ConnectedState;
-        if (sock->waitForConnected(remaining))
-            return true;
-        // Refused: the dimmer is not listening on its new address yet.
-        const int left = timeoutMs - int(timer.elapsed());
-        if (left <= 0)
-            return false;
-        sock->abort();
-        QThread::msleep(ulong(qMin(RestartPollMs, left)));
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        sock->connectToHost(address, Protocol::DevicePort, QIODevice::ReadWrite);
-    }
+    const int generation = m_generation;
+    inTurns(_devices.size(), [this, round, finishRound, generation](int i) {
+        const auto settle = [round, finishRound, i](int outcome) {
+            round->outcome[i] = outcome;
+            if (--round->pending == 0)
+                finishRound();
+        };
+        // A search meanwhile has ended every connection; these are not made.
+        if (generation != m_generation)
+            return settle(3);
+        const DeviceInfo device = round->devices.at(i).first;
+        const QString password = round->devices.at(i).second;
+        DeviceSession *session = createSession(device, password);
+        session->open(ConnectTimeoutMs, false,
+                      [this, session, device, password, settle](
+                          DeviceSession::Outcome outcome, QAbstractSocket::SocketError reason) {
+                          if (outcome == DeviceSession::Outcome::Cancelled) {
+                              settle(3);
+                              return;
+                          }
+                          if (outcome != DeviceSession::Outcome::Done) {
+                              // The message below is the one the window shows;
+                              // the reason goes with it for those who can say
+                              // more (refused, timed out).
+                              closeSession(session);
+                              emit connectFailed(device.address, reason);
+                              emit errorOccured(tr("Can not connect to %1 (%2). Device occupied.")
+                                                    .arg(dottedIpv4(device.address), device.name));
+                              settle(3);
+                              return;
+                          }
+                          if (!device.loginRequired) {
+                              session->setEstablished();
+                              settle(1);
+                              return;
+                          }
+                          session->logIn(password, [this, session,
+                                                    settle](const DeviceSession::Result &result) {
+                              if (result.cancelled()) {
+                                  settle(3);
+                              } else if (result.ok()) {
+                                  session->setEstablished();
+                                  settle(1);
+                              } else {
+                                  closeSession(session);
+                                  settle(2);
+                              }
+                          });
+                      });
+    });
 }
 
 void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>> devs)
 {
+    if (devs.isEmpty())
+        return;
+    auto pending = std::make_shared<int>(devs.size());
+    const auto settle = [this, pending] {
+        // The wait box stays until the last of them is back (or given up).
+        if (--*pending == 0)
+            emit hideWait();
+    };
     for (const DevicePassword &entry : qAsConst(devs)) {
-        const DeviceInfo &device = entry.first;
-        QTcpSocket *sock = createSocket();
-        sock->connectToHost(device.address, Protocol::DevicePort, QIODevice::ReadWrite);
+        const DeviceInfo device = entry.first;
+        DeviceSession *session = createSession(device, entry.second);
         emit showWait(tr("Reconnecting..."), 0);
-
-        if (waitForDevice(sock, device.address, ReconnectTimeoutMs)) {
-            connect(sock, &QAbstractSocket::errorOccurred, this, &ConnectionManager::socketError);
-            if (device.loginRequired && !logIn(sock, entry.second)) {
-                emit removeConnection(device.address);
-                sock->disconnect(this);
-                if (sock->state() == QAbstractSocket::ConnectedState)
-                    sock->disconnectFromHost();
-                sock->deleteLater();
-            } else {
-                addConnection(sock, device, entry.second);
-            }
-        } else {
-            emit removeConnection(device.address);
-            sock->abort();
-            sock->deleteLater();
-        }
-        emit hideWait();
+        // The dimmer needs time to restart on its new address: it is asked
+        // again and again until the time is up, without holding up anyone.
+        session->open(ReconnectTimeoutMs, true,
+                      [this, session, device, entry, settle](DeviceSession::Outcome outcome,
+                                                             QAbstractSocket::SocketError) {
+                          if (outcome == DeviceSession::Outcome::Cancelled) {
+                              settle();
+                              return;
+                          }
+                          if (outcome != DeviceSession::Outcome::Done) {
+                              closeSession(session);
+                              emit removeConnection(device.address);
+                              settle();
+                              return;
+                          }
+                          if (!device.loginRequired) {
+                              session->setEstablished();
+                              settle();
+                              return;
+                          }
+                          session->logIn(entry.second, [this, session, device, settle](
+                                                           const DeviceSession::Result &result) {
+                              if (!result.cancelled()) {
+                                  if (result.ok()) {
+                                      session->setEstablished();
+                                  } else {
+                                      closeSession(session);
+                                      emit removeConnection(device.address);
+                                  }
+                              }
+                              settle();
+                          });
+                      });
     }
 }
 
 void ConnectionManager::removeDeviceConnection(QHostAddress addr)
 {
-    const auto it =
-        std::find_if(m_connections.cbegin(), m_connections.cend(),
-                     [this, &addr](QTcpSocket *sock) { return addressOf(sock) == addr; });
-    if (it != m_connections.cend())
-        closeConnection(*it);
+    for (DeviceSession *session : qAsConst(m_sessions)) {
+        if (session->isEstablished() && session->address() == addr) {
+            closeSession(session);
+            return;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -378,15 +400,16 @@ void ConnectionManager::removeDeviceConnection(QHostAddress addr)
 
 void ConnectionManager::socketError(QAbstractSocket::SocketError socketError)
 {
-    reportSocketError(qobject_cast<QTcpSocket *>(sender()), socketError);
+    if (DeviceSession *session = sessionOf(qobject_cast<QTcpSocket *>(sender())))
+        reportSocketError(session, socketError);
 }
 
-void ConnectionManager::reportSocketError(QTcpSocket *sock,
+void ConnectionManager::reportSocketError(DeviceSession *session,
                                           QAbstractSocket::SocketError socketError)
 {
-    if (!sock || !m_sessions.contains(sock))
+    if (!session || !m_sessions.contains(session))
         return;
-    const QHostAddress addr = addressOf(sock);
+    const QHostAddress addr = session->address();
     qDebug() << "Socket" << addr << socketError;
     emit connectionError(addr, socketError);
 
@@ -397,7 +420,7 @@ void ConnectionManager::reportSocketError(QTcpSocket *sock,
     case QAbstractSocket::ConnectionRefusedError:
     case QAbstractSocket::HostNotFoundError:
     case QAbstractSocket::NetworkError:
-        emit reconnect(sock, addr);
+        emit reconnect(session->socket(), addr);
         break;
     default:
         break;
@@ -406,11 +429,9 @@ void ConnectionManager::reportSocketError(QTcpSocket *sock,
 
 void ConnectionManager::tryReconnect(QTcpSocket *sock, QHostAddress addr)
 {
-    // The socket may have left the list (and be gone) since the error.
-    if (!sock || !m_sessions.contains(sock))
-        return;
-    Session &session = m_sessions[sock];
-    if (session.retryTimer->isActive())
+    // The session may have left the list (and be gone) since the error.
+    DeviceSession *session = sock ? sessionOf(sock) : nullptr;
+    if (!session || session->isClosed() || session->reconnectPending())
         return;
     if (sock->state() == QAbstractSocket::ClosingState)
         sock->abort();
@@ -419,24 +440,9 @@ void ConnectionManager::tryReconnect(QTcpSocket *sock, QHostAddress addr)
 
     // The first attempt follows the error at once; a dimmer that stays away is
     // asked less and less often instead of in a tight loop.
-    session.address = addr.isNull() ? session.address : addr;
-    const int delay = reconnectDelayMs(session.retryAttempt);
-    ++session.retryAttempt;
-    if (delay == 0)
-        startReconnect(sock);
-    else
-        session.retryTimer->start(delay);
-}
-
-void ConnectionManager::startReconnect(QTcpSocket *sock)
-{
-    const auto it = m_sessions.find(sock);
-    if (it == m_sessions.end() || sock->state() != QAbstractSocket::UnconnectedState)
-        return;
-    it->loggedIn = false;
-    const QHostAddress addr = it->address;
-    qDebug() << "Try reconnect" << addr;
-    sock->connectToHost(addr, Protocol::DevicePort, QIODevice::ReadWrite);
+    if (!addr.isNull())
+        session->setAddress(addr);
+    session->reconnectAfter(reconnectDelayMs(session->takeRetryAttempt()));
 }
 
 // ---------------------------------------------------------------------------
@@ -449,201 +455,140 @@ void ConnectionManager::pollNow()
 
 void ConnectionManager::getStatuses()
 {
-    const QList<QTcpSocket *> sockets = m_connections;
-    for (QTcpSocket *sock : sockets) {
-        if (!m_sessions.contains(sock) || !ensureLoggedIn(sock))
-            continue;
-        QByteArray payload;
-        int answerSize = 0;
-        if (!readDataWithSize(sock, Request(Protocol::CmdChannelStates, Protocol::OpRead), payload,
-                              answerSize))
-            continue;
-        const QList<ChannelInfo> channels = decodeChannelStates(payload, answerSize);
-        if (!readData(sock, Request(Protocol::CmdStatus, Protocol::OpRead), payload))
-            continue;
-        const StatusInfo info = decodeStatus(payload, channels);
-
-        auto it = m_sessions.find(sock);
-        if (it == m_sessions.end())
-            continue;
-        // The connection has proved itself: the next loss starts the pauses afresh.
-        it->retryAttempt = 0;
-        emit deviceStatus(it->address, info);
+    // Every idle dimmer at once. One that is still busy (its last poll has
+    // not been answered, or a download or a send runs) is left out of this
+    // round, so that polls never pile up behind a silent dimmer.
+    for (DeviceSession *session : established()) {
+        if (!session->isBusy() && session->isConnected())
+            pollSession(session);
     }
+}
+
+void ConnectionManager::pollSession(DeviceSession *session)
+{
+    session->poll([this, session](const DeviceSession::Result &result, const StatusInfo &info) {
+        if (result.ok())
+            emit deviceStatus(session->address(), info);
+    });
 }
 
 // ---------------------------------------------------------------------------
 // Configuration
 
-bool ConnectionManager::downloadDevice(QTcpSocket *sock, DimmerConfig &config)
+QString ConnectionManager::downloadProgress(int done, int total) const
 {
-    qDebug() << "get config";
-    QByteArray payload;
-    if (!readData(sock, Request(Protocol::CmdConfig, Protocol::OpRead), payload) ||
-        !decodeGeneralBlock(payload, config)) {
-        qDebug() << "no get config";
-        return false;
-    }
+    return tr("%1 of %2 dimmers").arg(done).arg(total);
+}
 
-    QByteArray scenes;
-    for (int first = 0; first < DimmerConfig::SceneCount; first += ConfigCodec::ScenesPerBlock) {
-        QThread::msleep(200);
-        // Each reply must be one whole block: a short one followed by a long
-        // one adds up right but puts every later scene out of place.
-        if (!readData(sock,
-                      Request(Protocol::CmdScenes, Protocol::OpRead, QByteArray(1, char(first))),
-                      payload) ||
-            payload.size() != ConfigCodec::SceneReplySize) {
-            qDebug() << "no get scene";
-            return false;
-        }
-        scenes.append(payload);
-    }
-    if (!decodeScenes(scenes, config)) {
-        qDebug() << "no get scene";
-        return false;
-    }
-
-    // The program request carries the first index of the last scene block.
-    QThread::msleep(100);
-    if (!readData(sock, Request(Protocol::CmdProgram, Protocol::OpRead, QByteArray(1, char(96))),
-                  payload) ||
-        !decodeProgramBlock(payload, config)) {
-        qDebug() << "no get program scenes";
-        return false;
-    }
-
-    for (int index = 0; index < DimmerConfig::CurveCount; ++index) {
-        QThread::msleep(100);
-        if (!readData(sock,
-                      Request(Protocol::CmdCurve, Protocol::OpRead, QByteArray(1, char(index))),
-                      payload) ||
-            !decodeCurveBlock(payload, index, config)) {
-            qDebug() << "no get curves";
-            return false;
-        }
-    }
-    return true;
+void ConnectionManager::downloadWithRetry(
+    DeviceSession *session, std::function<void(DeviceSession::Outcome, DimmerConfig)> done)
+{
+    auto config = std::make_shared<DimmerConfig>();
+    session->download(config, [session, config, done](const DeviceSession::Result &first) {
+        if (first.cancelled() || first.ok())
+            return done(first.outcome, *config);
+        // One more try on the same record: a single lost answer should not
+        // cost the whole download. The answer that came too late is still on
+        // its way and would spoil the retry; let it arrive first.
+        session->drainLateAnswers([session, config, done](const DeviceSession::Result &drained) {
+            if (drained.cancelled())
+                return done(drained.outcome, DimmerConfig());
+            session->download(config, [config, done](const DeviceSession::Result &second) {
+                done(second.outcome, *config);
+            });
+        });
+    });
 }
 
 void ConnectionManager::downloadConfig(QHostAddress addr)
 {
     emit showWait(tr("Downloading configuration. Please wait"), 0);
-    bool failed = false;
-    const QList<QTcpSocket *> sockets = m_connections;
-    for (QTcpSocket *sock : sockets) {
-        if (!m_sessions.contains(sock) || !sameDevice(sock, addr))
-            continue;
-        DimmerConfig config;
-        if (ensureLoggedIn(sock) && downloadDevice(sock, config))
-            emit appendConfig(config);
-        else
-            failed = true;
+    QList<DeviceSession *> sessions;
+    for (DeviceSession *session : established()) {
+        if (sameDevice(session, addr))
+            sessions.append(session);
     }
-    emit hideWait();
-    if (failed)
-        emit errorOccured(tr("Error while downloading configuration"));
+    if (sessions.isEmpty()) {
+        emit hideWait();
+        return;
+    }
+    struct Round
+    {
+        int pending = 0;
+        bool failed = false;
+    };
+    auto round = std::make_shared<Round>();
+    round->pending = sessions.size();
+    for (DeviceSession *session : qAsConst(sessions)) {
+        const QHostAddress address = session->address();
+        auto config = std::make_shared<DimmerConfig>();
+        session->download(config,
+                          [this, round, config, address](const DeviceSession::Result &result) {
+                              if (result.ok()) {
+                                  emit appendConfig(*config);
+                                  emit downloadFinished(address, true);
+                              } else if (!result.cancelled()) {
+                                  round->failed = true;
+                                  emit downloadFinished(address, false);
+                              }
+                              if (--round->pending > 0)
+                                  return;
+                              emit hideWait();
+                              if (round->failed)
+                                  emit errorOccured(tr("Error while downloading configuration"));
+                          });
+    }
 }
 
 void ConnectionManager::getAllconfigs()
 {
-    emit showWait(tr("Downloading configurations. Please wait"), 0);
-    const QList<QTcpSocket *> sockets = m_connections;
-    for (QTcpSocket *sock : sockets) {
-        if (!m_sessions.contains(sock))
-            continue;
-        DimmerConfig config;
-        bool done = ensureLoggedIn(sock) && downloadDevice(sock, config);
-        if (!done) {
-            // One more try on the same record: a single lost answer should not
-            // cost the whole download. The answer that came too late is still
-            // on its way and would spoil the retry; let it arrive first.
-            drainLateAnswers(sock);
-            done =
-                m_sessions.contains(sock) && ensureLoggedIn(sock) && downloadDevice(sock, config);
-        }
-        if (!done) {
-            emit errorOccured(tr("Error while downloading configuration from device. Abort"));
-            break;
-        }
-        emit appendConfig(config);
-    }
-    emit hideWait();
-}
-
-void ConnectionManager::drainLateAnswers(QTcpSocket *sock)
-{
-    if (sock->state() != QAbstractSocket::ConnectedState)
+    const QString text = tr("Downloading configurations. Please wait");
+    emit showWait(text, 0);
+    const QList<DeviceSession *> sessions = established();
+    if (sessions.isEmpty()) {
+        emit hideWait();
         return;
-    // Quiet is what is hoped for here, so the time-out that ends the wait is
-    // no connection error; a connection lost meanwhile still is.
-    disconnect(sock, &QAbstractSocket::errorOccurred, this, &ConnectionManager::socketError);
-    QElapsedTimer timer;
-    timer.start();
-    sock->readAll();
-    while (sock->state() == QAbstractSocket::ConnectedState && timer.elapsed() < DrainLimitMs &&
-           sock->waitForReadyRead(DrainQuietMs)) {
-        qDebug() << "late answer dropped," << sock->bytesAvailable() << "bytes";
-        sock->readAll();
     }
-    connect(sock, &QAbstractSocket::errorOccurred, this, &ConnectionManager::socketError);
-    if (sock->state() != QAbstractSocket::ConnectedState)
-        reportSocketError(sock, sock->error());
-}
-
-bool ConnectionManager::uploadDevice(QTcpSocket *sock, const DimmerConfig &config,
-                                     QString &failedStep, int &written)
-{
-    written = 0;
-    const auto write = [&](quint8 command, const QByteArray &payload, const QString &step) {
-        if (!writeWithAck(sock, Request(command, Protocol::OpWrite, payload))) {
-            failedStep = step;
-            qDebug() << "not sent" << step;
-            return false;
-        }
-        ++written;
-        return true;
+    // Every dimmer at once; the wait box stays until the last one is done
+    // and counts them meanwhile.
+    struct Round
+    {
+        int total = 0;
+        int done = 0;
     };
-
-    if (!ensureLoggedIn(sock)) {
-        failedStep = QStringLiteral("log-in");
-        return false;
-    }
-    const QList<QByteArray> sceneBlocks = encodeSceneBlocks(config);
-    for (int k = 0; k < sceneBlocks.size(); ++k) {
-        const int first = k * ConfigCodec::ScenesPerBlock;
-        if (!write(Protocol::CmdScenes, sceneBlocks.at(k),
-                   QStringLiteral("scene block %1 (scenes %2..%3)")
-                       .arg(k + 1)
-                       .arg(first)
-                       .arg(first + ConfigCodec::ScenesPerBlock - 1)))
-            return false;
-        QThread::msleep(100);
-    }
-    if (!write(Protocol::CmdProgram, encodeProgramBlock(config), QStringLiteral("program")))
-        return false;
-    QThread::msleep(100);
-    for (int index = 0; index < config.curves.size(); ++index) {
-        if (!write(Protocol::CmdCurve, encodeCurveBlock(config, index),
-                   QStringLiteral("curve %1").arg(index)))
-            return false;
-        QThread::msleep(100);
-    }
-    return write(Protocol::CmdConfig, encodeGeneralBlock(config), QStringLiteral("general block"));
-}
-
-void ConnectionManager::takeUploadedLogin(QTcpSocket *sock, const DimmerConfig &config)
-{
-    // The dimmer now asks for the password it was just given: later log-ins
-    // (after a reconnection, or now that passwords are on) must use it.
-    const auto it = m_sessions.find(sock);
-    if (it == m_sessions.end())
-        return;
-    it->loginRequired = config.passwords;
-    it->password = loginPassword(config.admin);
-    // Log in afresh before the next exchange: this connection was opened
-    // without a password, or with the one that no longer holds.
-    it->loggedIn = false;
+    auto round = std::make_shared<Round>();
+    round->total = sessions.size();
+    const auto finished = [this, round, text](DeviceSession::Outcome outcome,
+                                              const QHostAddress &address,
+                                              const DimmerConfig &config) {
+        if (outcome == DeviceSession::Outcome::Done) {
+            emit appendConfig(config);
+            emit downloadFinished(address, true);
+        } else if (outcome == DeviceSession::Outcome::Failed) {
+            emit downloadFinished(address, false);
+            emit errorOccured(tr("Error while downloading configuration from device. Abort"));
+        }
+        ++round->done;
+        if (round->done == round->total)
+            emit hideWait();
+        else if (round->total > 1)
+            emit showWait(text + QLatin1Char('\n') + downloadProgress(round->done, round->total),
+                          0);
+    };
+    QList<QPointer<DeviceSession>> guarded;
+    for (DeviceSession *session : sessions)
+        guarded.append(session);
+    inTurns(guarded.size(), [this, guarded, finished](int i) {
+        DeviceSession *session = guarded.at(i);
+        // Closed since the round began: counted, nothing to say about it.
+        if (!session || !m_sessions.contains(session) || session->isClosed())
+            return finished(DeviceSession::Outcome::Cancelled, QHostAddress(), DimmerConfig());
+        const QHostAddress address = session->address();
+        downloadWithRetry(session,
+                          [finished, address](DeviceSession::Outcome outcome, DimmerConfig config) {
+                              finished(outcome, address, config);
+                          });
+    });
 }
 
 void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
@@ -660,88 +605,111 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
     emit showWait(
         tr("Sending configuration to %1 [%2]. Please wait").arg(dottedIpv4(addr), config.name), 0);
 
-    bool failed = false;
-    bool partial = false;
-    QList<QTcpSocket *> toRemove;
-    QList<DevicePassword> toReconnect;
-    const QList<QTcpSocket *> sockets = m_connections;
-    for (QTcpSocket *sock : sockets) {
-        if (!m_sessions.contains(sock) || !sameDevice(sock, addr))
-            continue;
-        QString failedStep;
-        int written = 0;
-        if (!uploadDevice(sock, config, failedStep, written)) {
-            failed = true;
-            partial = partial || written > 0;
-            emit uploadFailed(addressOf(sock), failedStep, written);
-            continue;
+    struct Round
+    {
+        int pending = 0;
+        bool failed = false;
+        bool partial = false;
+        QList<DeviceSession *> toRemove;
+        QList<DevicePassword> toReconnect;
+    };
+    auto round = std::make_shared<Round>();
+    const auto finishRound = [this, round] {
+        emit hideWait();
+        for (DeviceSession *session : qAsConst(round->toRemove)) {
+            if (!m_sessions.contains(session))
+                continue;
+            emit removeConnection(session->address());
+            closeSession(session);
         }
-        if (config.ip.toIPv4Address() == addressOf(sock).toIPv4Address()) {
-            takeUploadedLogin(sock, config);
-            continue;
+        if (!round->toReconnect.isEmpty()) {
+            QList<DeviceInfo> devices;
+            for (const DevicePassword &entry : qAsConst(round->toReconnect))
+                devices.append(entry.first);
+            emit createInfoWidgets(devices);
+            // The dimmer needs a moment before it listens on its new address.
+            const QList<DevicePassword> toReconnect = round->toReconnect;
+            QTimer::singleShot(AddressChangePauseMs, this,
+                               [this, toReconnect] { emit reconnectToDevs(toReconnect); });
         }
-        // The dimmer restarts on its new address: this connection is done for.
-        toRemove.append(sock);
-        DeviceInfo device;
-        device.name = config.name;
-        device.address = config.ip;
-        device.extra1 = 0;
-        device.extra2 = 0;
-        device.channelCount = config.channels.size();
-        device.loginRequired = config.passwords;
-        toReconnect.append(qMakePair(device, loginPassword(config.admin)));
-    }
-    emit hideWait();
+        if (round->failed) {
+            QString message = tr("Error while sending configuration.");
+            if (round->partial)
+                message += QLatin1Char(' ') +
+                           tr("The dimmer now holds part of the new configuration; send it again.");
+            emit errorOccured(message);
+        }
+    };
 
-    for (QTcpSocket *sock : qAsConst(toRemove)) {
-        emit removeConnection(addressOf(sock));
-        closeConnection(sock);
+    QList<DeviceSession *> sessions;
+    for (DeviceSession *session : established()) {
+        if (sameDevice(session, addr))
+            sessions.append(session);
     }
-    if (!toReconnect.isEmpty()) {
-        QList<DeviceInfo> devices;
-        for (const DevicePassword &entry : qAsConst(toReconnect))
-            devices.append(entry.first);
-        emit createInfoWidgets(devices);
-        QThread::msleep(AddressChangePauseMs);
-        emit reconnectToDevs(toReconnect);
+    if (sessions.isEmpty()) {
+        finishRound();
+        return;
     }
-    if (failed) {
-        QString message = tr("Error while sending configuration.");
-        if (partial)
-            message += QLatin1Char(' ') +
-                       tr("The dimmer now holds part of the new configuration; send it again.");
-        emit errorOccured(message);
+    round->pending = sessions.size();
+    for (DeviceSession *session : qAsConst(sessions)) {
+        session->upload(config, [this, round, session, config,
+                                 finishRound](const DeviceSession::Result &result) {
+            if (result.cancelled()) {
+                // The connection was ended meanwhile; nothing more to say about it.
+            } else if (!result.ok()) {
+                round->failed = true;
+                round->partial = round->partial || result.written > 0;
+                emit uploadFailed(session->address(), result.failedStep, result.written);
+            } else if (config.ip.toIPv4Address() == session->address().toIPv4Address()) {
+                // The dimmer now asks for the password it was just given:
+                // later log-ins (after a reconnection, or now that passwords
+                // are on) must use it.
+                session->setLogin(config.passwords, loginPassword(config.admin));
+            } else {
+                // The dimmer restarts on its new address: this connection is done for.
+                round->toRemove.append(session);
+                DeviceInfo device;
+                device.name = config.name;
+                device.address = config.ip;
+                device.extra1 = 0;
+                device.extra2 = 0;
+                device.channelCount = config.channels.size();
+                device.loginRequired = config.passwords;
+                round->toReconnect.append(qMakePair(device, loginPassword(config.admin)));
+            }
+            if (--round->pending == 0)
+                finishRound();
+        });
     }
 }
 
 void ConnectionManager::changeDescription(QHostAddress driver, QString descr)
 {
-    const QList<QTcpSocket *> sockets = m_connections;
-    for (QTcpSocket *sock : sockets) {
-        if (!m_sessions.contains(sock) || !sameDevice(sock, driver))
+    for (DeviceSession *session : established()) {
+        if (!sameDevice(session, driver))
             continue;
         emit showWait(tr("Changing device label to %1").arg(descr), 0);
-        const bool done =
-            ensureLoggedIn(sock) &&
-            writeWithAck(sock, Request(Protocol::CmdLabel, Protocol::OpWrite, labelPayload(descr)));
-        // The wait box closes on failure too: the error box takes its place
-        // instead of leaving a wait without end behind it.
-        emit hideWait();
-        if (!done)
-            emit errorOccured(tr("Error. Description didn't changed!"));
+        session->writeLabel(descr, [this](const DeviceSession::Result &result) {
+            // The wait box closes on failure too: the error box takes its
+            // place instead of leaving a wait without end behind it.
+            emit hideWait();
+            if (result.outcome == DeviceSession::Outcome::Failed)
+                emit errorOccured(tr("Error. Description didn't changed!"));
+        });
     }
 }
 
 void ConnectionManager::clearErrors(QHostAddress addr)
 {
-    for (QTcpSocket *sock : qAsConst(m_connections)) {
-        if (!sameDevice(sock, addr))
+    for (DeviceSession *session : established()) {
+        if (!sameDevice(session, addr))
             continue;
-        if (ensureLoggedIn(sock) &&
-            writeWithAck(sock, Request(Protocol::CmdClearErrors, Protocol::OpWrite)))
-            qDebug() << "send";
-        else
-            qDebug() << "not send";
+        session->clearErrors([](const DeviceSession::Result &result) {
+            if (result.ok())
+                qDebug() << "send";
+            else
+                qDebug() << "not send";
+        });
         return;
     }
 }

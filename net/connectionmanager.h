@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deviceinfo.h"
+#include "devicesession.h"
 #include "dimmerconfig.h"
 #include "discoveryscope.h"
 #include "netmetatypes.h"
@@ -15,13 +16,18 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include <functional>
+
+class DeviceSearch;
 class QTimer;
 
 // Every network conversation with the dimmers: one TCP connection per dimmer,
 // log-in, configuration download and upload, label, clear errors, status
 // polling every three seconds and getting lost connections back. Lives on a
-// worker thread of its own; everything it does blocks that thread, never the
-// user interface, which reaches it through queued connections only.
+// worker thread of its own, which it never blocks: each dimmer's connection is
+// a DeviceSession that runs its exchanges from the thread's event loop, so the
+// whole rig is served at once and a silent dimmer holds up nobody else. The
+// user interface reaches it through queued connections only.
 //
 // There is one manager in the process, reached through instance(); it cannot
 // be made any other way, so every view that connects to instance() watches the
@@ -41,10 +47,9 @@ public:
     static constexpr int AddressChangePauseMs = 500;
     static constexpr int FirstRetryDelayMs = 250;
     static constexpr int MaxRetryDelayMs = 4000;
-    // Before the second download attempt: the line must have been quiet this
-    // long (one answer budget), and the wait ends after DrainLimitMs at most.
-    static constexpr int DrainQuietMs = 1000;
-    static constexpr int DrainLimitMs = 5000;
+    // Connections and downloads of a large rig are started this many at a
+    // time per pass of the event loop.
+    static constexpr int SessionsPerTurn = 16;
     // connectionError's error for a dimmer that refuses the log-in again.
     static constexpr QAbstractSocket::SocketError LoginRefusedError =
         QAbstractSocket::SocketAccessError;
@@ -100,6 +105,9 @@ signals:
     void uploadFailed(QHostAddress addr, QString step, int written);
     // The answers of a search of the one address `addr` (searchAddress).
     void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
+    // A download of `addr` has ended: on success just after its appendConfig,
+    // on failure just before the error message.
+    void downloadFinished(QHostAddress addr, bool ok);
 
 public slots:
     void searchDevices();
@@ -109,8 +117,8 @@ public slots:
     void sendConfig(QHostAddress addr, DimmerConfig config);
     void clearErrors(QHostAddress addr);
     void removeDeviceConnection(QHostAddress addr);
-    // Polls every connection at once, as the status timer does; the timer
-    // keeps its own rhythm.
+    // Polls every idle connection at once, as the status timer does; the
+    // timer keeps its own rhythm.
     void pollNow();
     // A search that asks `addr` alone and waits one search window, with no
     // effect on the open connections; the result comes as addressSearched.
@@ -126,37 +134,26 @@ private slots:
 private:
     explicit ConnectionManager(QObject *parent);
 
-    // What the manager knows about one connection beyond its socket.
-    struct Session
-    {
-        QHostAddress address; // where the connection was made to
-        bool loginRequired = false;
-        QString password;             // the password it was made with
-        bool loggedIn = false;        // false while a protected dimmer still needs a log-in
-        int retryAttempt = 0;         // reconnection attempts since the last error-free connection
-        QTimer *retryTimer = nullptr; // child of the socket, the pause before the next attempt
-    };
-
-    QTcpSocket *createSocket();
-    void addConnection(QTcpSocket *sock, const DeviceInfo &device, const QString &password);
-    void closeConnection(QTcpSocket *sock);
-    bool sameDevice(QTcpSocket *sock, const QHostAddress &addr) const;
-    QHostAddress addressOf(QTcpSocket *sock) const;
-    bool ensureLoggedIn(QTcpSocket *sock);
-    void connectionRestored(QTcpSocket *sock);
-    void startReconnect(QTcpSocket *sock);
-    bool downloadDevice(QTcpSocket *sock, DimmerConfig &config);
-    bool uploadDevice(QTcpSocket *sock, const DimmerConfig &config, QString &failedStep,
-                      int &written);
-    void takeUploadedLogin(QTcpSocket *sock, const DimmerConfig &config);
-    void drainLateAnswers(QTcpSocket *sock);
-    void reportSocketError(QTcpSocket *sock, QAbstractSocket::SocketError socketError);
-    bool waitForDevice(QTcpSocket *sock, const QHostAddress &address, int timeoutMs);
+    // Runs step(0) .. step(count - 1), SessionsPerTurn of them per pass of the event loop.
+    void inTurns(int count, std::function<void(int)> step, int first = 0);
+    DeviceSession *createSession(const DeviceInfo &device, const QString &password);
+    void closeSession(DeviceSession *session);
+    // The sessions that are part of the rig (connected and logged in once).
+    QList<DeviceSession *> established() const;
+    DeviceSession *sessionOf(QTcpSocket *sock) const;
+    bool sameDevice(const DeviceSession *session, const QHostAddress &addr) const;
+    void reportSocketError(DeviceSession *session, QAbstractSocket::SocketError socketError);
+    // Downloads into a new record and, after a failure, once more.
+    void downloadWithRetry(DeviceSession *session,
+                           std::function<void(DeviceSession::Outcome, DimmerConfig)> done);
+    void pollSession(DeviceSession *session);
     QList<QHostAddress> discoveryTargets(bool &explicitTargets) const;
+    QString downloadProgress(int done, int total) const;
 
-    QList<QTcpSocket *> m_connections;
-    QHash<QTcpSocket *, Session> m_sessions;
+    // Every session in the order it was made, those still being opened too.
+    QList<DeviceSession *> m_sessions;
     QTimer *m_statusTimer = nullptr;
     QList<QHostAddress> m_discoveryTargets;
     DiscoveryScope m_discoveryScope;
+    int m_generation = 0; // counts the searches, which end every connection
 };

@@ -41,24 +41,38 @@ bool exchange(QTcpSocket *socket, const Request &request, QByteArray &answer)
     }
 }
 
-// A data answer: the request's command, not refused, and exactly the announced length.
-bool isDataAnswer(const QByteArray &answer, const Request &request)
+} // namespace
+
+bool isAcknowledgement(const QByteArray &answer)
 {
-    return answer.size() >= Protocol::HeaderSize && quint8(answer.at(0)) == request.command &&
+    return answer.size() == Protocol::HeaderSize && quint8(answer.at(0)) == Protocol::CmdAck &&
+           quint8(answer.at(1)) != Protocol::OpRefused &&
+           announcedFrameLength(answer) == Protocol::HeaderSize;
+}
+
+bool isDataAnswer(const QByteArray &answer, quint8 command)
+{
+    return answer.size() >= Protocol::HeaderSize && quint8(answer.at(0)) == command &&
            quint8(answer.at(1)) != Protocol::OpRefused &&
            announcedFrameLength(answer) == answer.size();
 }
 
-} // namespace
+bool logInRequest(const QString &password, Request &request)
+{
+    quint16 value = 0;
+    if (!passwordValue(password, value))
+        return false;
+    QByteArray payload(2, '\0');
+    payload[0] = char(value & 0xff);
+    payload[1] = char(value >> 8);
+    request = Request(Protocol::CmdLogIn, Protocol::OpWrite, payload);
+    return true;
+}
 
 bool writeWithAck(QTcpSocket *socket, const Request &request)
 {
     QByteArray answer;
-    if (!exchange(socket, request, answer))
-        return false;
-    return answer.size() == Protocol::HeaderSize && quint8(answer.at(0)) == Protocol::CmdAck &&
-           quint8(answer.at(1)) != Protocol::OpRefused &&
-           announcedFrameLength(answer) == Protocol::HeaderSize;
+    return exchange(socket, request, answer) && isAcknowledgement(answer);
 }
 
 bool readData(QTcpSocket *socket, const Request &request, QByteArray &payload)
@@ -75,7 +89,7 @@ bool readDataWithSize(QTcpSocket *socket, const Request &request, QByteArray &pa
     QByteArray answer;
     const bool complete = exchange(socket, request, answer);
     answerSize = answer.size();
-    if (!complete || !isDataAnswer(answer, request))
+    if (!complete || !isDataAnswer(answer, request.command))
         return false;
     payload = answer.mid(Protocol::HeaderSize);
     return true;
@@ -83,13 +97,8 @@ bool readDataWithSize(QTcpSocket *socket, const Request &request, QByteArray &pa
 
 bool logIn(QTcpSocket *socket, const QString &password)
 {
-    quint16 value = 0;
-    if (!passwordValue(password, value))
-        return false;
-    QByteArray payload(2, '\0');
-    payload[0] = char(value & 0xff);
-    payload[1] = char(value >> 8);
-    return writeWithAck(socket, Request(Protocol::CmdLogIn, Protocol::OpWrite, payload));
+    Request request;
+    return logInRequest(password, request) && writeWithAck(socket, request);
 }
 
 QByteArray labelPayload(const QString &label)

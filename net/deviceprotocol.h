@@ -17,6 +17,16 @@ constexpr int WriteTimeoutMs = 600;
 constexpr int AnswerTimeoutMs = 1000;
 } // namespace DeviceProtocol
 
+// The checks of a whole answer frame, shared by the blocking routines below
+// and the connection sessions that wait for answers without blocking.
+// An acknowledgement: exactly 01 xx 04 00, xx != 1.
+bool isAcknowledgement(const QByteArray &answer);
+// A data answer to `command`: that command, not refused, exactly the announced length.
+bool isDataAnswer(const QByteArray &answer, quint8 command);
+// A request and the payload of a log-in with `password`; false (nothing to
+// send) when the text is not a decimal number.
+bool logInRequest(const QString &password, Request &request);
+
 // Succeeds only on an acknowledgement (01 xx 04 00, xx != 1).
 bool writeWithAck(QTcpSocket *socket, const Request &request);
 // Succeeds on a data answer of the request's command; `payload` gets the answer

@@ -4,8 +4,8 @@
 #include "request.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkDatagram>
-#include <QThread>
 #include <QUdpSocket>
 #include <QtDebug>
 
@@ -24,9 +24,19 @@ bool contains(const QList<DeviceInfo> &devices, const QHostAddress &address)
 
 } // namespace
 
-DeviceSearch::DeviceSearch(const HostNetwork &network)
-    : m_network(network), m_port(Protocol::DiscoveryPort)
-{}
+DeviceSearch::DeviceSearch(const HostNetwork &network, QObject *parent)
+    : QObject(parent), m_network(network), m_port(Protocol::DiscoveryPort)
+{
+    m_firstAnswerTimer.setSingleShot(true);
+    m_passTimer.setInterval(PassMs);
+    connect(&m_firstAnswerTimer, &QTimer::timeout, this, [this] {
+        qWarning("No data on socket");
+        finish();
+    });
+    connect(&m_passTimer, &QTimer::timeout, this, &DeviceSearch::collect);
+}
+
+DeviceSearch::~DeviceSearch() = default;
 
 void DeviceSearch::setTargets(const QList<QHostAddress> &targets)
 {
@@ -59,10 +69,14 @@ QList<QHostAddress> DeviceSearch::targets() const
     return m_explicitTargets ? m_targets : broadcastTargets(m_network.interfaces());
 }
 
-QList<DeviceInfo> DeviceSearch::run()
+void DeviceSearch::start()
 {
-    QList<DeviceInfo> devices;
-    QUdpSocket socket;
+    if (m_running)
+        return;
+    m_running = true;
+    m_devices.clear();
+    delete m_socket;
+    m_socket = new QUdpSocket(this);
     const QByteArray request = Discovery::request();
 
     const QList<QHostAddress> destinations = targets();
@@ -75,33 +89,86 @@ QList<DeviceInfo> DeviceSearch::run()
         if (target.isNull() || sent.contains(target))
             continue;
         sent.append(target);
-        if (socket.writeDatagram(request, target, m_port) == request.size())
-            socket.waitForBytesWritten(SendTimeoutMs);
+        m_socket->writeDatagram(request, target, m_port);
     }
 
-    if (socket.state() != QAbstractSocket::BoundState ||
-        !socket.waitForReadyRead(FirstAnswerTimeoutMs)) {
-        qWarning("No data on socket");
-        return devices;
+    if (m_socket->state() != QAbstractSocket::BoundState) {
+        // Nothing went out, so nothing can come back.
+        QTimer::singleShot(0, this, [this] {
+            qWarning("No data on socket");
+            finish();
+        });
+        return;
     }
+    connect(m_socket, &QUdpSocket::readyRead, this, &DeviceSearch::firstAnswer);
+    m_firstAnswerTimer.start(FirstAnswerTimeoutMs);
+}
 
+void DeviceSearch::firstAnswer()
+{
+    if (!m_firstAnswerTimer.isActive())
+        return;
+    m_firstAnswerTimer.stop();
+    disconnect(m_socket, &QUdpSocket::readyRead, this, &DeviceSearch::firstAnswer);
     // Every pass takes in all answers that are waiting: a rig with many
     // dimmers answers all at once, and an answer left in the queue when the
     // time is over would be lost.
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        // A flood of datagrams must not hold the search past its window.
-        while (socket.hasPendingDatagrams() && timer.elapsed() < CollectMs) {
-            const QNetworkDatagram datagram = socket.receiveDatagram();
-            if (!datagram.isValid())
-                break; // a socket error; leave it for the next pass
-            DeviceInfo info;
-            if (Discovery::evaluateAnswer(datagram.data(), datagram.senderAddress(), info) &&
-                !contains(devices, info.address))
-                devices.append(info);
-        }
-        QThread::msleep(PassMs);
-    } while (timer.elapsed() < CollectMs);
+    m_collecting.start();
+    collect();
+    m_passTimer.start();
+}
+
+void DeviceSearch::collect()
+{
+    if (!m_running)
+        return;
+    // A flood of datagrams must neither hold the search past its window nor
+    // keep the thread from its other work: one pass reads for a short while
+    // only, the next pass goes on.
+    QElapsedTimer pass;
+    pass.start();
+    while (m_socket->hasPendingDatagrams() && m_collecting.elapsed() < CollectMs &&
+           pass.elapsed() < PassMs / 5) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        if (!datagram.isValid())
+            break; // a socket error; leave it for the next pass
+        DeviceInfo info;
+        if (Discovery::evaluateAnswer(datagram.data(), datagram.senderAddress(), info) &&
+            !contains(m_devices, info.address))
+            m_devices.append(info);
+    }
+    if (m_collecting.elapsed() >= CollectMs)
+        finish();
+}
+
+void DeviceSearch::finish()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_firstAnswerTimer.stop();
+    m_passTimer.stop();
+    // Answers still queued are discarded with the socket.
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    emit finished(m_devices);
+}
+
+QList<DeviceInfo> DeviceSearch::run()
+{
+    QEventLoop loop;
+    QList<DeviceInfo> devices;
+    const QMetaObject::Connection connection =
+        connect(this, &DeviceSearch::finished, &loop, [&loop, &devices](QList<DeviceInfo> found) {
+            devices = found;
+            loop.quit();
+        });
+    start();
+    if (m_running)
+        loop.exec();
+    disconnect(connection);
     return devices;
 }

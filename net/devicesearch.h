@@ -3,21 +3,31 @@
 #include "deviceinfo.h"
 #include "hostnetwork.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
+#include <QObject>
+#include <QTimer>
+
+class QUdpSocket;
 
 // One discovery run: sends the request to every target, waits up to 1000 ms
-// for a first answer, then collects answers for 2000 ms. Blocks the calling
-// thread for the whole run (worker thread only).
-class DeviceSearch
+// for a first answer, then collects answers for 2000 ms. The run is driven by
+// timers and never blocks its thread: start() returns at once and finished()
+// brings the records.
+class DeviceSearch : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr int SendTimeoutMs = 500;
     static constexpr int FirstAnswerTimeoutMs = 1000;
     static constexpr int CollectMs = 2000;
     static constexpr int PassMs = 100;
 
-    explicit DeviceSearch(const HostNetwork &network = HostNetwork::system());
+    explicit DeviceSearch(const HostNetwork &network = HostNetwork::system(),
+                          QObject *parent = nullptr);
+    ~DeviceSearch() override;
 
     // Explicit destinations replace the interface broadcasts.
     void setTargets(const QList<QHostAddress> &targets);
@@ -30,13 +40,30 @@ public:
     // The destinations of the next run.
     QList<QHostAddress> targets() const;
 
-    // Runs the search (one request per distinct destination) and returns one record per answering
-    // address (its first valid answer), in arrival order.
+    // Starts the search (one request per distinct destination); finished()
+    // follows with one record per answering address (its first valid answer),
+    // in arrival order.
+    void start();
+    // The same, waiting for the end in an event loop of its own (for callers
+    // that have nothing else to do meanwhile).
     QList<DeviceInfo> run();
 
+signals:
+    void finished(QList<DeviceInfo> devices);
+
 private:
+    void firstAnswer();
+    void collect();
+    void finish();
+
     const HostNetwork &m_network;
     QList<QHostAddress> m_targets;
     bool m_explicitTargets = false;
     quint16 m_port;
+    QUdpSocket *m_socket = nullptr;
+    QList<DeviceInfo> m_devices;
+    QTimer m_firstAnswerTimer;
+    QTimer m_passTimer;
+    QElapsedTimer m_collecting;
+    bool m_running = false;
 };

@@ -46,11 +46,18 @@ const QList<CommandSpec> &commandSpecs()
          CtlCommand::Download,
          {QStringLiteral("ADDR")},
          true,
-         "download ADDR [--password P] --output FILE.cfg707",
+         "download ADDR [--password P] --output FILE.cfg707\n"
+         "download --all [--target ADDR]... [--password P] --output-dir DIR",
          "Downloads the configuration of the dimmer at ADDR into a configuration file.\n"
          "FILE is written whole or not at all; '-' writes to standard output. An\n"
          "existing FILE that is not a regular file (a device, a FIFO, a folder) is\n"
-         "refused."},
+         "refused.\n"
+         "With --all every dimmer that the device search finds (or every --target) is\n"
+         "downloaded at once, each into DIR/<address>_<label words>.cfg707, and one line\n"
+         "per dimmer is printed: <ipv4> TAB <name> TAB <file> or TAB failed: <why>.\n"
+         "--password is given to the dimmers that ask for a log-in. Exit status 1 when\n"
+         "any dimmer failed (or a --target did not answer); the failures are listed on\n"
+         "standard error."},
         {"upload",
          CtlCommand::Upload,
          {QStringLiteral("ADDR"), QStringLiteral("FILE")},
@@ -66,9 +73,17 @@ const QList<CommandSpec> &commandSpecs()
          CtlCommand::Status,
          {QStringLiteral("ADDR")},
          true,
-         "status   ADDR [--password P] [--json]",
+         "status   ADDR [--password P] [--json]\n"
+         "status   --all [--target ADDR]... [--password P] [--json]",
          "Prints the live state of the dimmer at ADDR; with --json as a JSON document\n"
-         "whose keys are the field names of the status records."},
+         "whose keys are the field names of the status records.\n"
+         "With --all every dimmer that the device search finds (or every --target) is\n"
+         "asked at once, and exactly one line per dimmer is printed, without heading:\n"
+         "<ipv4> TAB <name> TAB <frequency> Hz TAB <phase voltages> V TAB\n"
+         "<temperatures> C TAB <current> A TAB fans <f1> <f2> TAB alarms <list|none>\n"
+         "TAB outputs <24 levels in %>, or <ipv4> TAB <name> TAB failed: <why>. With\n"
+         "--json an array with one object per dimmer, each with its \"address\" (and\n"
+         "\"error\" when it failed)."},
         {"label",
          CtlCommand::Label,
          {QStringLiteral("ADDR"), QStringLiteral("TEXT")},
@@ -87,7 +102,7 @@ const QList<CommandSpec> &commandSpecs()
          {QStringLiteral("ADDR or FILE_A"), QStringLiteral("FILE")},
          true,
          "diff     ADDR FILE.cfg707 [--password P]\n"
-         "  zq707ctl diff     FILE_A.cfg707 FILE_B.cfg707",
+         "diff     FILE_A.cfg707 FILE_B.cfg707",
          "Compares the configuration the dimmer at ADDR holds with FILE (what an upload\n"
          "of FILE would change), or FILE_A with FILE_B, field by field. Prints one line\n"
          "per changed field on standard output, in the order of the editor's pages,\n"
@@ -111,18 +126,22 @@ const CommandSpec *findSpec(const QString &name)
     return nullptr;
 }
 
-// The synopsis after "Usage: ": a command of two forms has its second line
-// indented below the first.
-QString usageSynopsis(const CommandSpec &spec)
+// The synopsis lines of a command, each as "<first> zq707ctl <line>", later
+// ones indented like the first.
+QString synopsis(const CommandSpec &spec, const QString &first)
 {
-    return QString::fromUtf8(spec.synopsis)
-        .replace(QStringLiteral("\n  "), QStringLiteral("\n       "));
+    const QStringList lines = QString::fromUtf8(spec.synopsis).split(QLatin1Char('\n'));
+    QString text;
+    for (int i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? first : QString(first.size(), QLatin1Char(' '))) + Program +
+                QLatin1Char(' ') + lines.at(i) + QLatin1Char('\n');
+    return text;
 }
 
 QString commandHelp(const CommandSpec &spec)
 {
-    QString text = QStringLiteral("Usage: %1 %2\n\n%3\n\nOptions:\n")
-                       .arg(Program, usageSynopsis(spec), QString::fromUtf8(spec.description));
+    QString text = synopsis(spec, QStringLiteral("Usage: ")) +
+                   QStringLiteral("\n%1\n\nOptions:\n").arg(QString::fromUtf8(spec.description));
     if (spec.kind == CtlCommand::Discover) {
         text +=
             QStringLiteral("  --target ADDR   send the discovery datagram to ADDR (repeatable)\n"
@@ -132,11 +151,17 @@ QString commandHelp(const CommandSpec &spec)
                            "                  milliseconds (default %1)\n")
                 .arg(CtlCommand::DefaultDiscoverWaitMs);
     }
+    if (spec.kind == CtlCommand::Download || spec.kind == CtlCommand::Status)
+        text += QStringLiteral(
+            "  --all           every dimmer the device search finds, all at once\n"
+            "  --target ADDR   with --all: search only ADDR (repeatable); a target that\n"
+            "                  does not answer is a failure\n");
     if (spec.password)
         text +=
             QStringLiteral("  --password P    log in with password P (the dimmer is protected)\n");
     if (spec.kind == CtlCommand::Download)
-        text += QStringLiteral("  --output FILE   the configuration file to write\n");
+        text += QStringLiteral("  --output FILE   the configuration file to write\n"
+                               "  --output-dir DIR  with --all: the folder to write into\n");
     if (spec.kind == CtlCommand::Status)
         text += QStringLiteral("  --json          print the status as JSON\n");
     text += QStringLiteral("  --verbose       show the diagnostic log on standard error\n"
@@ -221,7 +246,7 @@ QString CtlCommand::usage()
 {
     QString text = QStringLiteral("Usage: %1 <command> [options]\n\nCommands:\n").arg(Program);
     for (const CommandSpec &spec : commandSpecs())
-        text += QStringLiteral("  %1 %2\n").arg(Program, QLatin1String(spec.synopsis));
+        text += synopsis(spec, QStringLiteral("  "));
     text +=
         QStringLiteral("\nRun '%1 <command> --help' for the details of a command.\n").arg(Program);
     return text;
@@ -243,8 +268,9 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         return usageError(QStringLiteral("unknown command '%1'").arg(commandName), usage(),
                           message);
 
-    const QString shortUsage = QStringLiteral("Usage: %1 %2\nRun '%1 %3 --help' for details.\n")
-                                   .arg(Program, usageSynopsis(*spec), QLatin1String(spec->name));
+    const QString shortUsage =
+        synopsis(*spec, QStringLiteral("Usage: ")) +
+        QStringLiteral("Run '%1 %2 --help' for details.\n").arg(Program, QLatin1String(spec->name));
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -260,12 +286,22 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     const QCommandLineOption waitOption(QStringLiteral("wait-ms"), QString(), QStringLiteral("MS"));
     const QCommandLineOption interfaceOption(QStringLiteral("interface"), QString(),
                                              QStringLiteral("NAME"));
+    const QCommandLineOption allOption(QStringLiteral("all"));
+    const QCommandLineOption outputDirOption(QStringLiteral("output-dir"), QString(),
+                                             QStringLiteral("DIR"));
+    const bool rigCommand = spec->kind == Download || spec->kind == Status;
     parser.addOption(helpOption);
     parser.addOption(verboseOption);
     if (spec->password)
         parser.addOption(passwordOption);
-    if (spec->kind == Download)
+    if (spec->kind == Download) {
         parser.addOption(outputOption);
+        parser.addOption(outputDirOption);
+    }
+    if (rigCommand) {
+        parser.addOption(allOption);
+        parser.addOption(targetOption);
+    }
     if (spec->kind == Status)
         parser.addOption(jsonOption);
     if (spec->kind == Discover) {
@@ -284,11 +320,19 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     }
 
     const QStringList positionals = parser.positionalArguments();
-    if (positionals.size() < spec->positionals.size())
+    const bool all = rigCommand && parser.isSet(allOption);
+    if (all) {
+        if (!positionals.isEmpty())
+            return usageError(QStringLiteral("--all and an address ('%1') exclude each other")
+                                  .arg(positionals.at(0)),
+                              shortUsage, message);
+    } else if (rigCommand && parser.isSet(targetOption)) {
+        return usageError(QStringLiteral("--target needs --all"), shortUsage, message);
+    } else if (positionals.size() < spec->positionals.size())
         return usageError(
             QStringLiteral("missing %1").arg(spec->positionals.at(positionals.size())), shortUsage,
             message);
-    if (positionals.size() > spec->positionals.size())
+    if (!all && positionals.size() > spec->positionals.size())
         return usageError(QStringLiteral("unexpected argument '%1'")
                               .arg(positionals.at(spec->positionals.size())),
                           shortUsage, message);
@@ -296,7 +340,18 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     CtlCommand result;
     result.kind = spec->kind;
     result.verbose = parser.isSet(verboseOption);
-    if (!spec->positionals.isEmpty() && spec->kind != Diff &&
+    result.all = all;
+    if (all) {
+        const QStringList targets = parser.values(targetOption);
+        for (const QString &target : targets) {
+            QHostAddress address;
+            if (!parseIpv4(target, address))
+                return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(target),
+                                  shortUsage, message);
+            result.targets.append(address);
+        }
+    }
+    if (!all && !spec->positionals.isEmpty() && spec->kind != Diff &&
         !parseIpv4(positionals.at(0), result.address))
         return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(positionals.at(0)),
                           shortUsage, message);
@@ -386,6 +441,18 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         break;
     }
     case Download:
+        if (all) {
+            if (parser.isSet(outputOption))
+                return usageError(QStringLiteral("--all writes one file per dimmer: give "
+                                                 "--output-dir DIR, not --output"),
+                                  shortUsage, message);
+            result.outputDir = parser.value(outputDirOption);
+            if (result.outputDir.isEmpty())
+                return usageError(QStringLiteral("missing --output-dir DIR"), shortUsage, message);
+            break;
+        }
+        if (parser.isSet(outputDirOption))
+            return usageError(QStringLiteral("--output-dir needs --all"), shortUsage, message);
         result.file = parser.value(outputOption);
         if (result.file.isEmpty())
             return usageError(QStringLiteral("missing --output FILE"), shortUsage, message);

@@ -26,9 +26,11 @@ public:
     QString baseFile; // diff of two files: the old side (then `address` is null)
     QString text;     // label: the new label
     bool json = false;
-    QList<QHostAddress> targets; // discover: explicit destinations
+    QList<QHostAddress> targets; // discover, --all: explicit destinations
     QStringList interfaces;      // discover: the only interfaces searched (--interface)
     DiscoveryScope scope;        // discover: where the broadcasts go
+    bool all = false;            // status, download: every dimmer found (or every --target)
+    QString outputDir;           // download --all: the folder written into
     int waitMs = DefaultDiscoverWaitMs;
     bool verbose = false;
 

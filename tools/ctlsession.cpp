@@ -58,6 +58,8 @@ CtlSession::CtlSession(ConnectionManager *manager, const CtlCommand &command, QO
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &CtlSession::onTimeout);
+    m_clearWord.setInterval(20);
+    connect(&m_clearWord, &QTimer::timeout, this, &CtlSession::clearWordArrived);
 
     connect(this, &CtlSession::searchDevs, manager, &ConnectionManager::searchDevices);
     connect(this, &CtlSession::connectTo, manager, &ConnectionManager::connectTo);
@@ -75,6 +77,7 @@ CtlSession::CtlSession(ConnectionManager *manager, const CtlCommand &command, QO
     connect(manager, &ConnectionManager::removeConnection, this, &CtlSession::onRemoveConnection);
     connect(manager, &ConnectionManager::connectFailed, this, &CtlSession::onConnectFailed);
     connect(manager, &ConnectionManager::uploadFailed, this, &CtlSession::onUploadFailed);
+    connect(manager, &ConnectionManager::hideWait, this, &CtlSession::onHideWait);
 }
 
 void CtlSession::noteLogMessage(const QString &message)
@@ -108,8 +111,19 @@ void CtlSession::start()
     device.loginRequired = m_command.hasPassword;
     m_stage = Connecting;
     m_deadline.start(CommandTimeoutMs);
+    m_afterHide = &CtlSession::connected;
     emit connectTo({qMakePair(device, m_command.password)}, false);
-    afterManager(&CtlSession::connected);
+}
+
+void CtlSession::onHideWait()
+{
+    // Whatever the manager emits with the end of an operation (its error
+    // message, removeConnection, ...) is on its way too; take it in first.
+    if (!m_afterHide)
+        return;
+    const auto next = m_afterHide;
+    m_afterHide = nullptr;
+    afterManager(next);
 }
 
 void CtlSession::afterManager(void (CtlSession::*next)())
@@ -149,12 +163,12 @@ void CtlSession::connected()
     const QHostAddress addr = m_command.address;
     switch (m_command.kind) {
     case CtlCommand::Download:
+        m_afterHide = &CtlSession::commandDone;
         emit downloadConfig(addr);
-        afterManager(&CtlSession::commandDone);
         break;
     case CtlCommand::Upload:
+        m_afterHide = &CtlSession::uploadDone;
         emit sendDimmerConfig(addr, m_uploadConfig);
-        afterManager(&CtlSession::commandDone);
         break;
     case CtlCommand::Status:
         // The manager polls half a second after connecting and then every
@@ -162,13 +176,15 @@ void CtlSession::connected()
         m_deadline.start(StatusWaitMs);
         break;
     case CtlCommand::Label:
+        m_afterHide = &CtlSession::commandDone;
         emit changeDescription(addr, m_command.text);
-        afterManager(&CtlSession::commandDone);
         break;
     case CtlCommand::ClearErrors:
+        // The command answers only in the manager's diagnostic log.
         s_clearOutcome = ClearUnknown;
         emit clearErrorsInfo(addr);
-        afterManager(&CtlSession::commandDone);
+        m_deadline.start(ClearWordWaitMs);
+        m_clearWord.start();
         break;
     case CtlCommand::Diff:
         emit downloadConfig(addr);
@@ -179,8 +195,33 @@ void CtlSession::connected()
     }
 }
 
+void CtlSession::uploadDone()
+{
+    // A dimmer that takes another address is reconnected there: the command
+    // ends when that is over too (its own wait box).
+    const bool moved = m_uploadConfig.ip.toIPv4Address() != m_command.address.toIPv4Address();
+    bool announced = false;
+    for (const DeviceInfo &device : qAsConst(m_connected))
+        announced =
+            announced || device.address.toIPv4Address() == m_uploadConfig.ip.toIPv4Address();
+    if (m_errors.isEmpty() && moved && announced && !m_removed.contains(m_uploadConfig.ip)) {
+        m_afterHide = &CtlSession::commandDone;
+        return;
+    }
+    commandDone();
+}
+
+void CtlSession::clearWordArrived()
+{
+    if (s_clearOutcome.load() == ClearUnknown)
+        return;
+    m_clearWord.stop();
+    commandDone();
+}
+
 void CtlSession::commandDone()
 {
+    m_clearWord.stop();
     if (m_stage != Working)
         return;
     if (!m_errors.isEmpty())
@@ -331,6 +372,8 @@ void CtlSession::onTimeout()
         return fail(
             QStringLiteral("The device search did not finish within %1 ms.").arg(m_command.waitMs));
     case Working:
+        if (m_command.kind == CtlCommand::ClearErrors)
+            return commandDone();
         if (m_command.kind == CtlCommand::Status) {
             QString message = QStringLiteral("No status from %1").arg(dotted(m_command.address));
             if (!m_socketErrors.isEmpty())

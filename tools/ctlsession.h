@@ -25,6 +25,8 @@ class CtlSession : public QObject
 public:
     static constexpr int StatusWaitMs = 8000;
     static constexpr int CommandTimeoutMs = 120000;
+    // How long clear-errors waits for the manager's word about the outcome.
+    static constexpr int ClearWordWaitMs = 5000;
 
     CtlSession(ConnectionManager *manager, const CtlCommand &command, QObject *parent = nullptr);
 
@@ -56,6 +58,7 @@ private slots:
     void onRemoveConnection(QHostAddress addr);
     void onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
     void onUploadFailed(QHostAddress addr, QString step, int written);
+    void onHideWait();
     void onTimeout();
 
 private:
@@ -66,6 +69,8 @@ private:
     // signal it emitted meanwhile has been delivered here.
     void afterManager(void (CtlSession::*next)());
     void connected();
+    void uploadDone();
+    void clearWordArrived();
     void commandDone();
     void fail(const QString &message);
     void succeed();
@@ -83,6 +88,9 @@ private:
     CtlCommand m_command;
     Stage m_stage = Idle;
     QTimer m_deadline;
+    // The manager ends each of its operations with hideWait; what follows it.
+    void (CtlSession::*m_afterHide)() = nullptr;
+    QTimer m_clearWord;
     QStringList m_errors;
     QList<DeviceInfo> m_connected;
     QList<DeviceInfo> m_refused;

@@ -96,6 +96,49 @@ QJsonObject statusInfoToJson(const StatusInfo &status)
     };
 }
 
+namespace {
+
+// The alarms of a status as "overload 3,4; phaseLoss 1", or "none".
+QString alarmList(const ErrorFlags &e)
+{
+    QStringList alarms;
+    const auto channelFlags = [&alarms](const char *name, const QList<quint8> &flags) {
+        const QStringList channels = setChannels(flags);
+        if (!channels.isEmpty())
+            alarms.append(QStringLiteral("%1 %2").arg(QLatin1String(name), channels.join(',')));
+    };
+    channelFlags("overload", e.overload);
+    channelFlags("outputShorted", e.outputShorted);
+    channelFlags("fuseMissing", e.fuseMissing);
+    channelFlags("openCircuit", e.openCircuit);
+    channelFlags("triacShorted", e.triacShorted);
+    channelFlags("temperatureWarning", e.temperatureWarning);
+    channelFlags("phaseLoss", e.phaseLoss);
+    channelFlags("moduleNotResponding", e.moduleNotResponding);
+    channelFlags("phaseError", e.phaseError);
+    channelFlags("thermistorMissing", e.thermistorMissing);
+    channelFlags("thermistorShorted", e.thermistorShorted);
+    return alarms.isEmpty() ? QStringLiteral("none") : alarms.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+QString statusInfoToLine(const StatusInfo &status)
+{
+    QStringList outputs;
+    for (const ChannelInfo &c : status.channels)
+        outputs.append(tenths(c.output));
+    return QStringList{escapeControlCharacters(status.name),
+                       tenths(status.frequency) + QStringLiteral(" Hz"),
+                       joined(status.phaseVoltages, plain) + QStringLiteral(" V"),
+                       joined(status.temperatures, tenths) + QStringLiteral(" C"),
+                       tenths(status.current) + QStringLiteral(" A"),
+                       QStringLiteral("fans ") + joined(status.fans, plain),
+                       QStringLiteral("alarms ") + alarmList(status.errors),
+                       QStringLiteral("outputs ") + outputs.join(QLatin1Char(' '))}
+        .join(QLatin1Char('\t'));
+}
+
 QString statusInfoToText(const StatusInfo &status)
 {
     QString text;

@@ -11,3 +11,7 @@ QJsonObject channelInfoToJson(const ChannelInfo &channel);
 QJsonObject errorFlagsToJson(const ErrorFlags &flags);
 QJsonObject statusInfoToJson(const StatusInfo &status);
 QString statusInfoToText(const StatusInfo &status);
+// The status on one line of tab-separated fields, without line break:
+// name, frequency, phase voltages, temperatures, current, fans, alarms and
+// the 24 output levels.
+QString statusInfoToLine(const StatusInfo &status);

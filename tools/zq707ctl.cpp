@@ -4,6 +4,7 @@
 
 #include "connectionmanager.h"
 #include "ctlcommand.h"
+#include "ctlrigsession.h"
 #include "ctlsession.h"
 
 #include <QCoreApplication>
@@ -65,13 +66,21 @@ int main(int argc, char *argv[])
     worker.start();
 
     int exitCode = 1;
-    CtlSession session(manager, command);
-    QObject::connect(&session, &CtlSession::finished, &app, [&exitCode](int code) {
+    const auto done = [&exitCode](int code) {
         exitCode = code;
         QCoreApplication::exit(code);
-    });
-    QTimer::singleShot(0, &session, &CtlSession::start);
-    app.exec();
+    };
+    if (command.all) {
+        CtlRigSession session(manager, command);
+        QObject::connect(&session, &CtlRigSession::finished, &app, done);
+        QTimer::singleShot(0, &session, &CtlRigSession::start);
+        app.exec();
+    } else {
+        CtlSession session(manager, command);
+        QObject::connect(&session, &CtlSession::finished, &app, done);
+        QTimer::singleShot(0, &session, &CtlSession::start);
+        app.exec();
+    }
 
     worker.quit();
     worker.wait();

@@ -32,6 +32,10 @@
         <translation>Pobieranie konfiguracji urządzeń. Proszę czekać</translation>
     </message>
     <message>
+        <source>%1 of %2 dimmers</source>
+        <translation>%1 z %2 ściemniaczy</translation>
+    </message>
+    <message>
         <source>Error while downloading configuration from device. Abort</source>
         <translation>Błąd podczas pobierania konfiguracji z urządzenia. Przerwano</translation>
     </message>

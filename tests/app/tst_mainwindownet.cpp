@@ -411,16 +411,20 @@ void TestMainWindowNet::closeWhileDownloading()
     QTRY_VERIFY_WITH_TIMEOUT(!wait->isVisible(), 10000);
     QVERIFY(!window->isVisible());
 
-    // The destructor waits for the download on the worker thread; the
-    // manager is deleted there.
+    // The destructor stops the worker thread without waiting for the
+    // download's answers; the manager is deleted there and closes the
+    // connection, and the dimmer is asked nothing more.
     QVERIFY(manager);
+    slow.mark();
     QElapsedTimer closing;
     closing.start();
     delete window;
-    QVERIFY2(closing.elapsed() > 300, qPrintable(QString::number(closing.elapsed())));
+    QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(manager.isNull(), 10000);
-    QVERIFY2(slow.waitForOutput("read curve 9", 1000), qPrintable(slow.log()));
-    QTest::qWait(300); // late queued signals of the download reach nobody
+    QVERIFY2(slow.waitForOutput("closed", 5000), qPrintable(slow.log()));
+    slow.mark();
+    QTest::qWait(600); // late queued signals of the download reach nobody
+    QVERIFY2(!slow.waitForOutput(" read ", 0), qPrintable(slow.log()));
     qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
 }
 

@@ -423,9 +423,9 @@ private slots:
     void connectToAbsentDevice();
     void twoDevicesOneRefusesPassword_data();
     void twoDevicesOneRefusesPassword();
-    void automaticDownloadInConnectionOrder();
-    void failingCurveReadRetriesAndAborts_data();
-    void failingCurveReadRetriesAndAborts();
+    void automaticDownloadOfEveryDimmer();
+    void failingCurveReadRetriesAndSparesOthers_data();
+    void failingCurveReadRetriesAndSparesOthers();
     void downloadConfigFailure();
     void sendConfigSameAddress();
     void sendConfigNewAddress();
@@ -450,6 +450,11 @@ private slots:
     void sendConfigRefusesBadConfig();
     void partialUploadIsReported_data();
     void partialUploadIsReported();
+
+    void silentDimmerHoldsUpNobody();
+    void downloadsOverlapByteExact();
+    void droppedDimmerSparesTheOthers();
+    void sendWhileOthersArePolled();
 
 private:
     // Connects `run` to the devices and waits until the connect call is over.
@@ -735,7 +740,7 @@ void TestConnectionManager::twoDevicesOneRefusesPassword()
     QVERIFY(run.eventsNamed("deviceStatus", bad.toString()).isEmpty());
 }
 
-void TestConnectionManager::automaticDownloadInConnectionOrder()
+void TestConnectionManager::automaticDownloadOfEveryDimmer()
 {
     QTemporaryDir state;
     QVERIFY(state.isValid());
@@ -773,29 +778,39 @@ void TestConnectionManager::automaticDownloadInConnectionOrder()
     ManagerRun run;
     QSignalSpy configs(&run, &ManagerRun::appendConfig);
     const qint64 start = run.now();
-    // Connected in reverse address order: the downloads follow the connections.
     QVERIFY(connectAndWait(
         run, {qMakePair(device(second), QString()), qMakePair(device(first), QString())}, true));
     QTRY_COMPARE_WITH_TIMEOUT(configs.size(), 2, 30000);
-    QCOMPARE(configs.at(0).at(0).value<DimmerConfig>(), seeds.at(1));
-    QCOMPARE(configs.at(1).at(0).value<DimmerConfig>(), seeds.at(0));
+    // Both at once: each configuration whole, in whichever order they end.
+    QList<DimmerConfig> received;
+    for (const QList<QVariant> &signal : qAsConst(configs))
+        received.append(signal.at(0).value<DimmerConfig>());
+    std::sort(received.begin(), received.end(), [](const DimmerConfig &a, const DimmerConfig &b) {
+        return a.ip.toIPv4Address() < b.ip.toIPv4Address();
+    });
+    QCOMPARE(received.at(0), seeds.at(0));
+    QCOMPARE(received.at(1), seeds.at(1));
 
-    QSignalSpy hide(&run, &ManagerRun::hideWait);
     QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
                              SignalTimeoutMs);
-    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}),
+    // The wait box counts the dimmers done and closes after the last one.
+    COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError", "appendConfig"}),
                   QStringList({"showWait:Connecting. Please wait.|0",
                                "createInfoWidgets:127.0.41.2,127.0.41.1", "hideWait",
                                "showWait:Downloading configurations. Please wait|0",
-                               "appendConfig:127.0.41.2", "appendConfig:127.0.41.1", "hideWait"}));
+                               "showWait:Downloading configurations. Please wait\n1 of 2 dimmers|0",
+                               "hideWait"}));
+    QCOMPARE(run.sequence({"deviceStatus", "connectionError"}).mid(4, 1).value(0).left(13),
+             QStringLiteral("appendConfig:"));
     // The download waits 1.5 s after the connection.
-    const auto downloading = run.eventsNamed("showWait", "Downloading");
+    const auto downloading =
+        run.eventsNamed("showWait", "Downloading configurations. Please wait|");
     QCOMPARE(downloading.size(), 1);
     QVERIFY2(downloading.first().ms - start >= 1400,
              qPrintable(QString::number(downloading.first().ms - start)));
 }
 
-void TestConnectionManager::failingCurveReadRetriesAndAborts_data()
+void TestConnectionManager::failingCurveReadRetriesAndSparesOthers_data()
 {
     QTest::addColumn<QString>("faulty");
     QTest::addColumn<QString>("healthy");
@@ -806,7 +821,7 @@ void TestConnectionManager::failingCurveReadRetriesAndAborts_data()
                                           << "127.0.42.12" << false;
 }
 
-void TestConnectionManager::failingCurveReadRetriesAndAborts()
+void TestConnectionManager::failingCurveReadRetriesAndSparesOthers()
 {
     QFETCH(QString, faulty);
     QFETCH(QString, healthy);
@@ -831,19 +846,19 @@ void TestConnectionManager::failingCurveReadRetriesAndAborts()
     QTRY_VERIFY_WITH_TIMEOUT(run.sequence({"deviceStatus", "connectionError"}).endsWith("hideWait"),
                              SignalTimeoutMs);
 
+    // Whichever comes first, the faulty dimmer's failure stops only its own
+    // download: the healthy one is done before the faulty one's retry ends.
     const QString abort =
         QStringLiteral("errorOccured:Error while downloading configuration from device. Abort");
-    QStringList expected = {"showWait:Downloading configurations. Please wait|0"};
-    if (!faultyFirst)
-        expected << "appendConfig:" + healthy;
-    expected << abort << "hideWait";
+    const QStringList expected = {
+        "showWait:Downloading configurations. Please wait|0", "appendConfig:" + healthy,
+        "showWait:Downloading configurations. Please wait\n1 of 2 dimmers|0", abort, "hideWait"};
     QStringList seen = run.sequence({"deviceStatus", "connectionError"});
     COMPARE_LISTS(seen.mid(3), expected);
 
-    // One failed attempt and its retry; the device after the faulty one is never asked.
+    // One failed attempt and its retry for the faulty dimmer, one download of the healthy one.
     QCOMPARE(countLog(mark, {"no get curves"}), 2);
-    QCOMPARE(countLog(mark, {"get config"}) - countLog(mark, {"no get config"}),
-             faultyFirst ? 2 : 3);
+    QCOMPARE(countLog(mark, {"get config"}) - countLog(mark, {"no get config"}), 3);
 }
 
 void TestConnectionManager::downloadConfigFailure()
@@ -995,6 +1010,11 @@ void TestConnectionManager::clearErrors()
     const int before = run.events().size();
     const QHostAddress targetAddr(target);
     run.sync([targetAddr](ConnectionManager *m) { m->clearErrors(targetAddr); });
+    // The answer comes later; the call itself never waits for it.
+    if (cleared)
+        QTRY_COMPARE_WITH_TIMEOUT(countLogExactly(mark, "send"), 1, SignalTimeoutMs);
+    else
+        QTest::qWait(1500);
     QCOMPARE(countLogExactly(mark, "send"), cleared ? 1 : 0);
     QCOMPARE(countLogExactly(mark, "not send"), 0);
 
@@ -1538,6 +1558,310 @@ void TestConnectionManager::partialUploadIsReported()
         message += " The dimmer now holds part of the new configuration; send it again.";
     QCOMPARE(errors.first().at(0).toString(), message);
     QVERIFY(sim.waitForOutput(" -> refused"));
+}
+
+// ---------------------------------------------------------------------------
+// A rig of dimmers at once
+
+namespace {
+
+// The requests of each dimmer (its address) as the simulator logged them:
+// "read curve 3", "write scenes 0", ... in the order they arrived, polls left
+// out unless asked for. `order` gets every logged request as "address what".
+QHash<QString, QStringList> requestsPerDimmer(const QString &log, QStringList *order = nullptr,
+                                              bool withPolls = false)
+{
+    QHash<QString, QStringList> requests;
+    static const QRegularExpression line(
+        QStringLiteral("^(\\S+) \\S+:\\d+ ((read|write) [a-z ]+?(?: \\d+)?) -> "),
+        QRegularExpression::MultilineOption);
+    auto it = line.globalMatch(log);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString what = m.captured(2);
+        if (!withPolls && (what == "read status" || what == "read channel states"))
+            continue;
+        requests[m.captured(1)].append(what);
+        if (order)
+            order->append(m.captured(1) + ' ' + what);
+    }
+    return requests;
+}
+
+QStringList downloadRequests()
+{
+    QStringList expected = {"read general",   "read scenes 0",  "read scenes 32",
+                            "read scenes 64", "read scenes 96", "read program"};
+    for (int c = 0; c < DimmerConfig::CurveCount; ++c)
+        expected << QStringLiteral("read curve %1").arg(c);
+    return expected;
+}
+
+} // namespace
+
+void TestConnectionManager::silentDimmerHoldsUpNobody()
+{
+    // Two dimmers that take the connection but never answer, listed first,
+    // then six healthy ones.
+    SimProcess silent;
+    QVERIFY2(silent.start({"--address", "127.0.147.101", "--count", "2", "--no-answer"}),
+             qPrintable(silent.log()));
+    SimProcess healthy;
+    QVERIFY2(healthy.start({"--address", "127.0.147.1", "--count", "6"}),
+             qPrintable(healthy.log()));
+    QList<DevicePassword> devices;
+    QStringList healthyAddresses;
+    for (int k = 0; k < 2; ++k)
+        devices.append(qMakePair(device(QHostAddress(0x7f009365u + k)), QString()));
+    for (int k = 0; k < 6; ++k) {
+        const QHostAddress addr(0x7f009301u + k);
+        devices.append(qMakePair(device(addr), QString()));
+        healthyAddresses.append(addr.toString());
+    }
+
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, devices, false));
+    // The first poll's time-outs of the silent ones are over before the round.
+    QTRY_VERIFY_WITH_TIMEOUT(run.eventsNamed("connectionError").size() >= 2, SignalTimeoutMs);
+
+    for (int round = 0; round < 2; ++round) {
+        const qint64 since = run.now();
+        run.call([](ConnectionManager *m) { m->pollNow(); });
+        // Well inside the silent dimmers' one-second answer budget.
+        QElapsedTimer waited;
+        waited.start();
+        QStringList arrived;
+        while (waited.elapsed() < 800) {
+            arrived.clear();
+            for (const auto &e : run.eventsNamed("deviceStatus")) {
+                if (e.ms >= since && !arrived.contains(e.detail))
+                    arrived.append(e.detail);
+            }
+            if (arrived.size() == healthyAddresses.size())
+                break;
+            QTest::qWait(10);
+        }
+        std::sort(arrived.begin(), arrived.end());
+        COMPARE_LISTS(arrived, healthyAddresses);
+        // The silent ones time out on their own, a second after their request.
+        QTRY_VERIFY_WITH_TIMEOUT(run.eventsNamed("connectionError").size() >= 2 * (round + 2),
+                                 SignalTimeoutMs);
+        for (const auto &e : run.eventsNamed("connectionError")) {
+            QVERIFY2(e.detail.startsWith("127.0.147.10"), qPrintable(e.detail));
+            QVERIFY2(
+                e.detail.endsWith(QStringLiteral("|%1").arg(QAbstractSocket::SocketTimeoutError)),
+                qPrintable(e.detail));
+        }
+    }
+
+    // A poll that is still open is not asked again: two ticks in quick
+    // succession send one request to a silent dimmer.
+    const auto ignored = [&silent] {
+        // Takes in the output so far, then counts.
+        silent.waitForOutput(QStringLiteral("ready"), 0);
+        int count = 0;
+        for (const QString &line : silent.log().split('\n'))
+            count += line.startsWith("127.0.147.101 ") && line.endsWith("ignored") ? 1 : 0;
+        return count;
+    };
+    QTest::qWait(1200);
+    const int before = ignored();
+    run.call([](ConnectionManager *m) { m->pollNow(); });
+    QTest::qWait(300);
+    run.call([](ConnectionManager *m) { m->pollNow(); });
+    QTest::qWait(400);
+    QCOMPARE(ignored() - before, 1);
+}
+
+void TestConnectionManager::downloadsOverlapByteExact()
+{
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    constexpr int Count = 3;
+    QList<DimmerConfig> seeds;
+    for (int n = 0; n < Count; ++n) {
+        const QHostAddress address(0x7f009401u + n); // 127.0.148.1..
+        DimmerConfig config;
+        config.name = QStringLiteral("Overlap %1").arg(n + 1);
+        config.ip = address;
+        config.address = address;
+        config.nosignalscene = quint8(20 + n);
+        for (int s = 0; s < DimmerConfig::SceneCount; ++s) {
+            SceneConfig scene;
+            for (int c = 0; c < SceneConfig::LevelCount; ++c)
+                scene.channels[c] = quint8(s * 3 + c * 7 + n);
+            config.setScene(s, scene);
+        }
+        config.programscenes = {quint8(n), 7, 99};
+        for (int c = 0; c < DimmerConfig::CurveCount; ++c)
+            config.curves[c].values[17 * c] = quint16(100 * n + c);
+        config.channels[n].maxcurrent = quint8(n + 5);
+        QSaveFile file(QDir(state.path()).filePath(address.toString() + ".cfg707"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config.toJson());
+        QVERIFY(file.commit());
+        seeds.append(config);
+    }
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.148.1", "--count", QString::number(Count), "--state",
+                        state.path()}),
+             qPrintable(sim.log()));
+
+    ManagerRun run;
+    QList<DevicePassword> devices;
+    for (const DimmerConfig &seed : qAsConst(seeds))
+        devices.append(qMakePair(device(seed.ip), QString()));
+    QVERIFY(connectAndWait(run, devices, false));
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    for (const DimmerConfig &seed : qAsConst(seeds)) {
+        const QHostAddress addr = seed.ip;
+        run.call([addr](ConnectionManager *m) { m->downloadConfig(addr); });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(configs.size(), Count, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(hide.size(), Count, SignalTimeoutMs);
+
+    // Every configuration whole, down to the bytes a dimmer would be sent.
+    for (const QList<QVariant> &signal : qAsConst(configs)) {
+        const DimmerConfig config = signal.at(0).value<DimmerConfig>();
+        const auto seed =
+            std::find_if(seeds.cbegin(), seeds.cend(),
+                         [&config](const DimmerConfig &s) { return s.ip == config.ip; });
+        QVERIFY(seed != seeds.cend());
+        QCOMPARE(config, *seed);
+        QCOMPARE(encodeGeneralBlock(config), encodeGeneralBlock(*seed));
+        QCOMPARE(encodeSceneBlocks(config), encodeSceneBlocks(*seed));
+        QCOMPARE(encodeProgramBlock(config), encodeProgramBlock(*seed));
+        for (int c = 0; c < DimmerConfig::CurveCount; ++c)
+            QCOMPARE(encodeCurveBlock(config, c), encodeCurveBlock(*seed, c));
+    }
+
+    // Each dimmer was asked in the download's own order, and the dimmers'
+    // requests were interleaved: every dimmer's first request came before
+    // any dimmer's last.
+    QVERIFY(sim.waitForOutput("read curve 9"));
+    QTest::qWait(200);
+    QVERIFY(sim.waitForOutput(" -> "));
+    QStringList order;
+    const QHash<QString, QStringList> requests = requestsPerDimmer(sim.log(), &order);
+    for (const DimmerConfig &seed : qAsConst(seeds))
+        COMPARE_LISTS(requests.value(seed.ip.toString()), downloadRequests());
+    int lastFirst = -1;
+    int firstLast = order.size();
+    for (const DimmerConfig &seed : qAsConst(seeds)) {
+        const QString addr = seed.ip.toString();
+        lastFirst = qMax(lastFirst, int(order.indexOf(addr + " read general")));
+        firstLast = qMin(firstLast, int(order.indexOf(addr + " read curve 9")));
+    }
+    QVERIFY2(lastFirst >= 0 && lastFirst < firstLast, qPrintable(order.join('\n')));
+}
+
+void TestConnectionManager::droppedDimmerSparesTheOthers()
+{
+    // The dropping dimmer closes every connection after its eighth answer:
+    // in the middle of each download attempt.
+    SimProcess dropping;
+    QVERIFY2(dropping.start({"--address", "127.0.148.101", "--drop-after", "8"}),
+             qPrintable(dropping.log()));
+    SimProcess healthy;
+    QVERIFY2(healthy.start({"--address", "127.0.148.111", "--count", "3"}),
+             qPrintable(healthy.log()));
+    const QHostAddress dropped("127.0.148.101");
+    QList<DevicePassword> devices = {qMakePair(device(dropped), QString())};
+    for (int k = 0; k < 3; ++k)
+        devices.append(qMakePair(device(QHostAddress(0x7f00946fu + k)), QString()));
+
+    ManagerRun run;
+    const int mark = logMark();
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(connectAndWait(run, devices, true));
+    // The connection's wait box, then the download's.
+    QTRY_VERIFY_WITH_TIMEOUT(run.eventsNamed("hideWait").size() >= 2, 60000);
+
+    QStringList received;
+    for (const QList<QVariant> &signal : qAsConst(configs))
+        received.append(signal.at(0).value<DimmerConfig>().ip.toString());
+    std::sort(received.begin(), received.end());
+    COMPARE_LISTS(received, QStringList({"127.0.148.111", "127.0.148.112", "127.0.148.113"}));
+    // The dropped one: its message once, after a second attempt on a new connection.
+    QCOMPARE(run.eventsNamed("errorOccured").size(), 1);
+    QCOMPARE(run.eventsNamed("errorOccured").first().detail,
+             QStringLiteral("Error while downloading configuration from device. Abort"));
+    QVERIFY(dropping.waitForOutput("drop"));
+    QCOMPARE(countLog(mark, {"get config"}) - countLog(mark, {"no get config"}), 3 + 2);
+    QVERIFY(!run.eventsNamed(
+                    "connectionError",
+                    QStringLiteral("127.0.148.101|%1").arg(QAbstractSocket::RemoteHostClosedError))
+                 .isEmpty());
+    QVERIFY(dropping.log().count(QStringLiteral(" read general ")) >= 2);
+    QVERIFY(run.sequence({"deviceStatus", "connectionError"}).last() == "hideWait");
+}
+
+void TestConnectionManager::sendWhileOthersArePolled()
+{
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.147.51", "--count", "3", "--state", state.path()}),
+             qPrintable(sim.log()));
+    const QHostAddress target("127.0.147.51");
+    const QStringList others = {"127.0.147.52", "127.0.147.53"};
+    ManagerRun run;
+    QVERIFY(connectAndWait(run,
+                           {qMakePair(device(target), QString()),
+                            qMakePair(device(QHostAddress(others.at(0))), QString()),
+                            qMakePair(device(QHostAddress(others.at(1))), QString())},
+                           false));
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(downloadAndWait(run, target));
+    QCOMPARE(configs.size(), 1);
+    DimmerConfig config = configs.takeFirst().at(0).value<DimmerConfig>();
+    config.name = QStringLiteral("Sent while polled");
+    config.curves[4].values[200] = 321;
+    config.programscenes = {5, 6, 7};
+
+    sim.mark();
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    const qint64 sent = run.now();
+    run.call([target, config](ConnectionManager *m) { m->sendConfig(target, config); });
+    // The upload takes its pauses (1.5 s); meanwhile the others are polled.
+    QTimer ticks;
+    ticks.setInterval(300);
+    connect(&ticks, &QTimer::timeout, &run,
+            [&run] { run.call([](ConnectionManager *m) { m->pollNow(); }); });
+    ticks.start();
+    QVERIFY(hide.wait(SignalTimeoutMs));
+    ticks.stop();
+    const auto hidden = run.eventsNamed("hideWait");
+    const qint64 ended = hidden.last().ms;
+    for (const QString &other : others) {
+        int during = 0;
+        for (const auto &e : run.eventsNamed("deviceStatus", other))
+            during += e.ms > sent && e.ms < ended ? 1 : 0;
+        QVERIFY2(during >= 2, qPrintable(other + ": " + QString::number(during)));
+    }
+    for (const auto &e : run.eventsNamed("deviceStatus", target.toString()))
+        QVERIFY2(e.ms < sent || e.ms > ended, qPrintable(QString::number(e.ms)));
+    QVERIFY(run.eventsNamed("errorOccured").isEmpty());
+
+    // On the dimmer sent to: the upload's writes in their order, nothing
+    // else in between; and it holds what was sent.
+    QVERIFY(sim.waitForOutput("127.0.147.51 127.0.0.1"));
+    QVERIFY(sim.waitForOutput("write general"));
+    QStringList upload;
+    for (int first = 0; first < DimmerConfig::SceneCount; first += 32)
+        upload << QStringLiteral("write scenes %1").arg(first);
+    upload << "write program";
+    for (int c = 0; c < DimmerConfig::CurveCount; ++c)
+        upload << QStringLiteral("write curve %1").arg(c);
+    upload << "write general";
+    const QStringList seen = requestsPerDimmer(sim.log(), nullptr, true).value(target.toString());
+    const int start = seen.indexOf("write scenes 0");
+    QVERIFY2(start >= 0, qPrintable(seen.join(',')));
+    COMPARE_LISTS(seen.mid(start, upload.size()), upload);
+    QVERIFY(downloadAndWait(run, target));
+    QCOMPARE(configs.size(), 1);
+    QCOMPARE(configs.first().at(0).value<DimmerConfig>(), config);
 }
 
 QTEST_GUILESS_MAIN(TestConnectionManager)

@@ -115,6 +115,10 @@ private slots:
     void refusedFile();
     void unreachableDimmer();
     void unwritableOutput();
+
+    void statusOfAll_data();
+    void statusOfAll();
+    void downloadOfAll();
 };
 
 void TestZq707Ctl::statusJsonFields()
@@ -203,6 +207,22 @@ void TestZq707Ctl::usageErrors_data()
     QTest::newRow("discover wait not a number")
         << QStringList{"discover", "--wait-ms", "soon"}
         << "--wait-ms needs a positive number of milliseconds";
+
+    QTest::newRow("--all and an address")
+        << QStringList{"status", "127.0.50.1", "--all"}
+        << "--all and an address ('127.0.50.1') exclude each other";
+    QTest::newRow("--target without --all")
+        << QStringList{"status", "127.0.50.1", "--target", "127.0.50.2"} << "--target needs --all";
+    QTest::newRow("--all target not IPv4") << QStringList{"status", "--all", "--target", "127.0.50"}
+                                           << "'127.0.50' is not an IPv4 address";
+    QTest::newRow("download --all without folder")
+        << QStringList{"download", "--all"} << "missing --output-dir DIR";
+    QTest::newRow("download --all into one file")
+        << QStringList{"download", "--all", "--output", "x.cfg707"}
+        << "--all writes one file per dimmer: give --output-dir DIR, not --output";
+    QTest::newRow("folder without --all")
+        << QStringList{"download", "127.0.50.1", "--output-dir", "/tmp"}
+        << "--output-dir needs --all";
 
     // Shorthand forms name other hosts than they seem to.
     QTest::newRow("three-part address")
@@ -777,6 +797,145 @@ void TestZq707Ctl::unwritableOutput()
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("Can not write /nonexistent/dir/dimmer.cfg707: "), qPrintable(r.err));
+}
+
+void TestZq707Ctl::statusOfAll_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("lines") << false << "127.0.59.1";
+    QTest::newRow("json") << true << "127.0.59.101";
+}
+
+void TestZq707Ctl::statusOfAll()
+{
+    QFETCH(bool, json);
+    QFETCH(QString, base);
+    // Three open dimmers, a protected one, one that never answers a command
+    // (it still answers the search), and a target where nobody is.
+    const quint32 first = QHostAddress(base).toIPv4Address();
+    const auto at = [first](int k) { return QHostAddress(first + quint32(k)).toString(); };
+    SimProcess open;
+    QVERIFY2(open.start({"--address", at(0), "--count", "3"}), qPrintable(open.log()));
+    SimProcess locked;
+    QVERIFY2(locked.start(simArguments(at(4), "77", {"--name", "Locked"})),
+             qPrintable(locked.log()));
+    SimProcess silent;
+    QVERIFY2(silent.start({"--address", at(8), "--no-answer", "--name", "Silent"}),
+             qPrintable(silent.log()));
+
+    QStringList arguments = {"status", "--all", "--password", "77"};
+    for (int k : {0, 1, 2, 4, 8, 19})
+        arguments << "--target" << at(k);
+    if (json)
+        arguments << "--json";
+    const CtlResult r = runCtl(arguments);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+
+    const QStringList healthy = {at(0), at(1), at(2), at(4)};
+    QStringList addresses;
+    if (json) {
+        const QJsonArray array = QJsonDocument::fromJson(r.out.toUtf8()).array();
+        QCOMPARE(array.size(), 5);
+        for (const QJsonValue &value : array) {
+            const QJsonObject object = value.toObject();
+            const QString address = object.value("address").toString();
+            addresses.append(address);
+            if (healthy.contains(address)) {
+                QCOMPARE(object.value("channels").toArray().size(), 24);
+                QVERIFY(!object.contains("error"));
+            } else {
+                QCOMPARE(address, at(8));
+                QCOMPARE(object.value("name").toString(), QStringLiteral("Silent"));
+                QVERIFY(object.value("error").toString().startsWith("no status"));
+            }
+        }
+    } else {
+        // Exactly one line per dimmer, no heading.
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        for (const QString &line : lines) {
+            const QStringList fields = line.split('\t');
+            addresses.append(fields.at(0));
+            if (healthy.contains(fields.at(0))) {
+                QCOMPARE(fields.size(), 9);
+                QVERIFY2(fields.at(2).endsWith(" Hz") && fields.at(8).startsWith("outputs "),
+                         qPrintable(line));
+                QCOMPARE(fields.at(8).split(' ').size(), 25);
+            } else {
+                QCOMPARE(fields.mid(0, 2), QStringList({at(8), "Silent"}));
+                QVERIFY2(fields.value(2).startsWith("failed: no status"), qPrintable(line));
+            }
+        }
+        QVERIFY(lines.at(addresses.indexOf(at(4))).contains("\tLocked\t"));
+    }
+    QCOMPARE(sorted(addresses), sorted(healthy + QStringList{at(8)}));
+    // The failures, each named: the silent dimmer and the target nobody answered at.
+    QVERIFY2(r.err.startsWith("Failed: 2 of 6\n"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(at(8) + " (Silent): no status"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(at(19) + ": no dimmer answered the device search"), qPrintable(r.err));
+}
+
+void TestZq707Ctl::downloadOfAll()
+{
+    // Two dimmers with one label, one whose label holds characters no file
+    // name may hold, and a target where nobody is.
+    SimProcess twinA;
+    QVERIFY2(twinA.start({"--address", "127.0.59.201", "--name", "Twin"}), qPrintable(twinA.log()));
+    SimProcess twinB;
+    QVERIFY2(twinB.start({"--address", "127.0.59.202", "--name", "Twin"}), qPrintable(twinB.log()));
+    SimProcess odd;
+    QVERIFY2(odd.start(simArguments("127.0.59.203", "12", {"--name", "-a/b: *c?"})),
+             qPrintable(odd.log()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath("rig");
+
+    QStringList arguments = {"download", "--all", "--password", "12", "--output-dir", out};
+    for (const char *target : {"127.0.59.201", "127.0.59.202", "127.0.59.203", "127.0.59.209"})
+        arguments << "--target" << target;
+    const CtlResult r = runCtl(arguments);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("Failed: 1 of 4\n127.0.59.209: no dimmer answered the device "
+                                   "search\n"));
+
+    // Only the configuration files, one per dimmer, nothing left beside them.
+    const QStringList expected = {"127.0.59.201_Twin.cfg707", "127.0.59.202_Twin.cfg707",
+                                  "127.0.59.203_-a_b_c.cfg707"};
+    QCOMPARE(
+        QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        expected);
+    QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines,
+             QStringList({"127.0.59.201\tTwin\t" + QDir(out).filePath(expected.at(0)),
+                          "127.0.59.202\tTwin\t" + QDir(out).filePath(expected.at(1)),
+                          "127.0.59.203\t-a/b: *c?\t" + QDir(out).filePath(expected.at(2))}));
+    for (int k = 0; k < 3; ++k) {
+        DimmerConfig config;
+        QVERIFY(readConfig(QDir(out).filePath(expected.at(k)), config));
+        QCOMPARE(config.ip.toString(), QStringLiteral("127.0.59.20%1").arg(k + 1));
+    }
+
+    // Without the absent target all is well; the files are replaced whole.
+    arguments = arguments.mid(0, arguments.size() - 2);
+    const CtlResult again = runCtl(arguments);
+    QVERIFY2(again.finished && again.exitCode == 0, qPrintable(describe(again)));
+    QCOMPARE(
+        QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        expected);
+
+    // A protected dimmer without --password is named; the others are still written.
+    const QString second = dir.filePath("second");
+    const CtlResult noPassword = runCtl({"download", "--all", "--output-dir", second, "--target",
+                                         "127.0.59.201", "--target", "127.0.59.203"});
+    QCOMPARE(noPassword.exitCode, 1);
+    QVERIFY2(noPassword.err.contains("127.0.59.203 (-a/b: *c?): the dimmer asks for a log-in; "
+                                     "give --password"),
+             qPrintable(noPassword.err));
+    QCOMPARE(QDir(second).entryList(QDir::Files), QStringList({expected.at(0)}));
 }
 
 QTEST_GUILESS_MAIN(TestZq707Ctl)

@@ -1,0 +1,626 @@
+#include "devicesession.h"
+
+#include "configcodec.h"
+#include "deviceprotocol.h"
+
+#include <QTcpSocket>
+#include <QtDebug>
+
+DeviceSession::DeviceSession(const QHostAddress &address, bool loginRequired,
+                             const QString &password, QObject *parent)
+    : QObject(parent)
+    , m_socket(new QTcpSocket(this))
+    , m_address(address)
+    , m_loginRequired(loginRequired)
+    , m_password(password)
+{
+    for (QTimer *timer : {&m_stepTimer, &m_writeTimer, &m_answerTimer, &m_retryTimer, &m_openTimer,
+                          &m_openRetry, &m_drainQuiet})
+        timer->setSingleShot(true);
+
+    connect(&m_stepTimer, &QTimer::timeout, this, &DeviceSession::proceed);
+    connect(&m_writeTimer, &QTimer::timeout, this, [this] {
+        if (m_phase != Phase::Writing)
+            return;
+        emit answerTimedOut();
+        if (!m_closed)
+            exchangeEnded(false);
+    });
+    connect(&m_answerTimer, &QTimer::timeout, this, [this] {
+        if (m_phase != Phase::Answering)
+            return;
+        emit answerTimedOut();
+        if (!m_closed)
+            exchangeEnded(false);
+    });
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { reconnectAfter(0); });
+    connect(&m_openTimer, &QTimer::timeout, this, [this] {
+        m_openRetry.stop();
+        m_socket->abort();
+        endOpen(Outcome::Failed, m_keepTrying ? m_openReason : QAbstractSocket::SocketTimeoutError);
+    });
+    connect(&m_openRetry, &QTimer::timeout, this, [this] {
+        if (m_openTimer.isActive())
+            m_socket->connectToHost(m_address, Protocol::DevicePort, QIODevice::ReadWrite);
+    });
+    connect(&m_drainQuiet, &QTimer::timeout, this, &DeviceSession::endDrain);
+
+    connect(m_socket, &QAbstractSocket::connected, this, &DeviceSession::onConnected);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &DeviceSession::onDisconnected);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &DeviceSession::onSocketError);
+    connect(m_socket, &QIODevice::readyRead, this, &DeviceSession::answerArrived);
+    connect(m_socket, &QIODevice::bytesWritten, this, [this] {
+        if (m_phase != Phase::Writing || m_socket->bytesToWrite() > 0)
+            return;
+        // The answer budget runs from the moment the request has left.
+        m_writeTimer.stop();
+        m_phase = Phase::Answering;
+        m_answerTimer.start(DeviceProtocol::AnswerTimeoutMs);
+        if (m_socket->bytesAvailable() > 0)
+            answerArrived();
+    });
+}
+
+DeviceSession::~DeviceSession() = default;
+
+void DeviceSession::setLogin(bool required, const QString &password)
+{
+    m_loginRequired = required;
+    m_password = password;
+    // The connection was opened without a password, or with the one that no
+    // longer holds.
+    m_loggedIn = false;
+}
+
+bool DeviceSession::isConnected() const
+{
+    return m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+// ---------------------------------------------------------------------------
+// Opening and reconnecting
+
+void DeviceSession::open(int timeoutMs, bool keepTrying, Opened done)
+{
+    m_openDone = std::move(done);
+    m_keepTrying = keepTrying;
+    m_openReason = QAbstractSocket::SocketTimeoutError;
+    m_openTimer.start(timeoutMs);
+    m_socket->connectToHost(m_address, Protocol::DevicePort, QIODevice::ReadWrite);
+}
+
+void DeviceSession::openAttemptFailed(QAbstractSocket::SocketError error)
+{
+    m_openReason = error;
+    const int left = m_openTimer.remainingTime();
+    if (m_keepTrying && left > 0) {
+        // Refused: the dimmer is not listening on its new address yet.
+        m_socket->abort();
+        m_openRetry.start(qMin(RestartPollMs, left));
+        return;
+    }
+    m_openTimer.stop();
+    m_socket->abort();
+    endOpen(Outcome::Failed, error);
+}
+
+void DeviceSession::endOpen(Outcome outcome, QAbstractSocket::SocketError reason)
+{
+    m_openTimer.stop();
+    m_openRetry.stop();
+    auto done = std::move(m_openDone);
+    m_openDone = nullptr;
+    if (done)
+        done(outcome, reason);
+}
+
+void DeviceSession::reconnectAfter(int delayMs)
+{
+    if (m_closed)
+        return;
+    if (delayMs > 0) {
+        m_retryTimer.start(delayMs);
+        return;
+    }
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    m_loggedIn = false;
+    qDebug() << "Try reconnect" << m_address;
+    m_socket->connectToHost(m_address, Protocol::DevicePort, QIODevice::ReadWrite);
+}
+
+void DeviceSession::onConnected()
+{
+    if (m_openDone) {
+        endOpen(Outcome::Done, QAbstractSocket::UnknownSocketError);
+        return;
+    }
+    // Back after a loss. A protected dimmer treats the new connection as a
+    // stranger until it logs in; do it before anything else is asked of it.
+    m_loggedIn = false;
+    if (m_phase == Phase::Draining) {
+        const qint64 left = DrainLimitMs - m_drainClock.elapsed();
+        m_drainQuiet.start(int(qBound<qint64>(0, left, DrainQuietMs)));
+    }
+    if (m_loginRequired) {
+        Job job;
+        enqueue(job);
+    }
+}
+
+void DeviceSession::takeLastWords()
+{
+    // An answer and the end of the connection often arrive together (a
+    // dimmer that restarts after taking a block): the answer still counts.
+    if ((m_phase == Phase::Writing || m_phase == Phase::Answering) &&
+        m_socket->bytesAvailable() > 0)
+        answerArrived();
+}
+
+void DeviceSession::onDisconnected()
+{
+    m_loggedIn = false;
+    takeLastWords();
+    if (m_closed)
+        return;
+    if (m_phase == Phase::Writing || m_phase == Phase::Answering)
+        exchangeEnded(false);
+}
+
+void DeviceSession::onSocketError(QAbstractSocket::SocketError error)
+{
+    if (m_openDone) {
+        // Not connected yet: the caller of open() learns of it, nobody else.
+        openAttemptFailed(error);
+        return;
+    }
+    takeLastWords();
+    if (m_closed)
+        return;
+    emit socketError(error);
+    if (m_closed)
+        return;
+    if (m_phase == Phase::Writing || m_phase == Phase::Answering) {
+        if (!isConnected())
+            exchangeEnded(false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Jobs
+
+void DeviceSession::enqueue(Job job)
+{
+    if (m_closed) {
+        // Ends as every job of a closed session does: later, as Cancelled.
+        Finished finished = job.finished;
+        if (finished)
+            QTimer::singleShot(0, parent() ? parent() : this, [finished] {
+                Result result;
+                result.outcome = Outcome::Cancelled;
+                finished(result);
+            });
+        return;
+    }
+    const bool idle = m_jobs.isEmpty();
+    m_jobs.append(std::move(job));
+    if (idle)
+        schedule(0);
+}
+
+void DeviceSession::schedule(int delayMs)
+{
+    m_stepTimer.start(delayMs);
+}
+
+void DeviceSession::proceed()
+{
+    if (m_closed || m_jobs.isEmpty() || m_phase != Phase::Idle)
+        return;
+    Job &job = m_jobs.first();
+    if (job.drain) {
+        startDrain();
+        return;
+    }
+    if (job.logInFirst && m_loginRequired && !m_loggedIn && !job.loginTried) {
+        job.loginTried = true;
+        if (!isConnected()) {
+            finishJob(Outcome::Failed, QStringLiteral("log-in"));
+            return;
+        }
+        qDebug() << "Log in again" << m_address;
+        Request request;
+        m_inLogin = true;
+        if (!logInRequest(m_password, request)) {
+            // Not a number: nothing is sent, the log-in is refused as such.
+            exchangeEnded(false);
+            return;
+        }
+        send(request);
+        return;
+    }
+    if (job.next >= job.exchanges.size()) {
+        finishJob(Outcome::Done);
+        return;
+    }
+    const Exchange &exchange = job.exchanges.at(job.next);
+    if (exchange.pauseBeforeMs > 0 && !job.paused) {
+        job.paused = true;
+        schedule(exchange.pauseBeforeMs);
+        return;
+    }
+    job.paused = false;
+    m_inLogin = false;
+    send(exchange.request);
+}
+
+void DeviceSession::send(const Request &request)
+{
+    // Bytes still waiting belong to an earlier exchange that gave up (a late
+    // answer, or the rest of one); they must not be taken for this answer.
+    m_socket->readAll();
+    m_answer.clear();
+    const QByteArray frame = request.encode();
+    if (!isConnected() || m_socket->write(frame) != frame.size()) {
+        exchangeEnded(false);
+        return;
+    }
+    m_phase = Phase::Writing;
+    m_writeTimer.start(DeviceProtocol::WriteTimeoutMs);
+}
+
+void DeviceSession::answerArrived()
+{
+    if (m_phase == Phase::Draining) {
+        drainRead();
+        return;
+    }
+    // Between exchanges the bytes stay where they are; the next exchange
+    // drops them before its request leaves.
+    if (m_phase != Phase::Writing && m_phase != Phase::Answering)
+        return;
+    m_answer.append(m_socket->readAll());
+    // The answer may come in several pieces; it is complete when the length
+    // its header announces has arrived, and wrong when more than that arrived.
+    const int announced = announcedFrameLength(m_answer);
+    if (announced >= 0 && m_answer.size() >= announced)
+        exchangeEnded(m_answer.size() == announced);
+}
+
+void DeviceSession::exchangeEnded(bool complete)
+{
+    m_writeTimer.stop();
+    m_answerTimer.stop();
+    m_phase = Phase::Idle;
+    const QByteArray answer = m_answer;
+    m_answer.clear();
+    if (m_jobs.isEmpty())
+        return;
+    Job &job = m_jobs.first();
+
+    if (m_inLogin) {
+        m_inLogin = false;
+        m_loggedIn = complete && isAcknowledgement(answer);
+        if (!m_loggedIn) {
+            if (isConnected() && job.logInFirst) {
+                // The dimmer is there but takes the password no longer
+                // (changed on its keypad, or by another client): the views
+                // must learn of it, or the dimmer would just fall silent.
+                qWarning() << "Log in refused" << m_address;
+                emit loginRefused();
+                if (m_closed)
+                    return;
+            }
+            finishJob(Outcome::Failed, QStringLiteral("log-in"));
+            return;
+        }
+        m_retryAttempt = 0;
+        schedule(0);
+        return;
+    }
+
+    const Exchange &exchange = job.exchanges.at(job.next);
+    bool ok = complete && (exchange.acknowledged ? isAcknowledgement(answer)
+                                                 : isDataAnswer(answer, exchange.request.command));
+    if (ok && exchange.take)
+        ok = exchange.take(answer.mid(Protocol::HeaderSize), answer.size());
+    if (!ok) {
+        if (!exchange.failureLog.isEmpty())
+            qDebug().noquote() << exchange.failureLog;
+        finishJob(Outcome::Failed, exchange.step);
+        return;
+    }
+    ++job.written;
+    ++job.next;
+    // The last answer ends the job at once: what the connection does next
+    // (a dimmer restarting after its last block) belongs to no job any more.
+    if (job.next >= job.exchanges.size() && exchange.pauseAfterMs == 0)
+        finishJob(Outcome::Done);
+    else
+        schedule(exchange.pauseAfterMs);
+}
+
+void DeviceSession::finishJob(Outcome outcome, const QString &failedStep)
+{
+    m_phase = Phase::Idle;
+    m_inLogin = false;
+    Job job = m_jobs.takeFirst();
+    Result result;
+    result.outcome = outcome;
+    result.failedStep = failedStep;
+    result.written = job.written;
+    if (!m_jobs.isEmpty())
+        schedule(0);
+    if (job.finished)
+        job.finished(result);
+}
+
+void DeviceSession::logIn(const QString &password, Finished finished)
+{
+    Job job;
+    job.logInFirst = false;
+    m_password = password;
+    Request request;
+    Exchange exchange;
+    exchange.acknowledged = true;
+    exchange.step = QStringLiteral("log-in");
+    if (logInRequest(password, request)) {
+        exchange.request = request;
+        job.exchanges.append(exchange);
+        job.finished = [this, finished](const Result &result) {
+            if (!result.cancelled()) {
+                m_loggedIn = result.ok();
+                if (result.ok())
+                    m_retryAttempt = 0;
+            }
+            if (finished)
+                finished(result);
+        };
+    } else {
+        // A password that is no number is refused without a word on the wire.
+        job.finished = [finished](const Result &result) {
+            Result refused = result;
+            if (!refused.cancelled()) {
+                refused.outcome = Outcome::Failed;
+                refused.failedStep = QStringLiteral("log-in");
+            }
+            if (finished)
+                finished(refused);
+        };
+    }
+    enqueue(std::move(job));
+}
+
+void DeviceSession::poll(std::function<void(const Result &, const StatusInfo &)> finished)
+{
+    auto channels = std::make_shared<QList<ChannelInfo>>();
+    auto status = std::make_shared<StatusInfo>();
+    Job job;
+    Exchange states;
+    states.request = Request(Protocol::CmdChannelStates, Protocol::OpRead);
+    states.step = QStringLiteral("channel states");
+    states.take = [channels](const QByteArray &payload, int answerSize) {
+        *channels = decodeChannelStates(payload, answerSize);
+        return true;
+    };
+    Exchange state;
+    state.request = Request(Protocol::CmdStatus, Protocol::OpRead);
+    state.step = QStringLiteral("status");
+    state.take = [channels, status](const QByteArray &payload, int) {
+        *status = decodeStatus(payload, *channels);
+        return true;
+    };
+    job.exchanges = {states, state};
+    job.finished = [this, status, finished](const Result &result) {
+        // The connection has proved itself: the next loss starts the pauses afresh.
+        if (result.ok())
+            m_retryAttempt = 0;
+        finished(result, *status);
+    };
+    enqueue(std::move(job));
+}
+
+void DeviceSession::download(std::shared_ptr<DimmerConfig> config, Finished finished)
+{
+    qDebug() << "get config";
+    Job job;
+    job.finished = std::move(finished);
+
+    Exchange general;
+    general.request = Request(Protocol::CmdConfig, Protocol::OpRead);
+    general.step = QStringLiteral("general block");
+    general.failureLog = QStringLiteral("no get config");
+    general.take = [config](const QByteArray &payload, int) {
+        return decodeGeneralBlock(payload, *config);
+    };
+    job.exchanges.append(general);
+
+    auto scenes = std::make_shared<QByteArray>();
+    for (int first = 0; first < DimmerConfig::SceneCount; first += ConfigCodec::ScenesPerBlock) {
+        Exchange block;
+        block.request = Request(Protocol::CmdScenes, Protocol::OpRead, QByteArray(1, char(first)));
+        block.pauseBeforeMs = ScenePauseMs;
+        block.step = QStringLiteral("scene block %1").arg(first / ConfigCodec::ScenesPerBlock + 1);
+        block.failureLog = QStringLiteral("no get scene");
+        const bool last = first + ConfigCodec::ScenesPerBlock >= DimmerConfig::SceneCount;
+        block.take = [config, scenes, last](const QByteArray &payload, int) {
+            // Each reply must be one whole block: a short one followed by a
+            // long one adds up right but puts every later scene out of place.
+            if (payload.size() != ConfigCodec::SceneReplySize)
+                return false;
+            scenes->append(payload);
+            return !last || decodeScenes(*scenes, *config);
+        };
+        job.exchanges.append(block);
+    }
+
+    // The program request carries the first index of the last scene block.
+    Exchange program;
+    program.request = Request(Protocol::CmdProgram, Protocol::OpRead, QByteArray(1, char(96)));
+    program.pauseBeforeMs = BlockPauseMs;
+    program.step = QStringLiteral("program");
+    program.failureLog = QStringLiteral("no get program scenes");
+    program.take = [config](const QByteArray &payload, int) {
+        return decodeProgramBlock(payload, *config);
+    };
+    job.exchanges.append(program);
+
+    for (int index = 0; index < DimmerConfig::CurveCount; ++index) {
+        Exchange curve;
+        curve.request = Request(Protocol::CmdCurve, Protocol::OpRead, QByteArray(1, char(index)));
+        curve.pauseBeforeMs = BlockPauseMs;
+        curve.step = QStringLiteral("curve %1").arg(index);
+        curve.failureLog = QStringLiteral("no get curves");
+        curve.take = [config, index](const QByteArray &payload, int) {
+            return decodeCurveBlock(payload, index, *config);
+        };
+        job.exchanges.append(curve);
+    }
+    enqueue(std::move(job));
+}
+
+void DeviceSession::upload(const DimmerConfig &config, Finished finished)
+{
+    Job job;
+    job.finished = std::move(finished);
+    const auto write = [&job](quint8 command, const QByteArray &payload, const QString &step,
+                              int pauseAfterMs) {
+        Exchange exchange;
+        exchange.request = Request(command, Protocol::OpWrite, payload);
+        exchange.acknowledged = true;
+        exchange.pauseAfterMs = pauseAfterMs;
+        exchange.step = step;
+        exchange.failureLog = QStringLiteral("not sent \"%1\"").arg(step);
+        job.exchanges.append(exchange);
+    };
+    const QList<QByteArray> sceneBlocks = encodeSceneBlocks(config);
+    for (int k = 0; k < sceneBlocks.size(); ++k) {
+        const int first = k * ConfigCodec::ScenesPerBlock;
+        write(Protocol::CmdScenes, sceneBlocks.at(k),
+              QStringLiteral("scene block %1 (scenes %2..%3)")
+                  .arg(k + 1)
+                  .arg(first)
+                  .arg(first + ConfigCodec::ScenesPerBlock - 1),
+              BlockPauseMs);
+    }
+    write(Protocol::CmdProgram, encodeProgramBlock(config), QStringLiteral("program"),
+          BlockPauseMs);
+    for (int index = 0; index < config.curves.size(); ++index)
+        write(Protocol::CmdCurve, encodeCurveBlock(config, index),
+              QStringLiteral("curve %1").arg(index), BlockPauseMs);
+    write(Protocol::CmdConfig, encodeGeneralBlock(config), QStringLiteral("general block"), 0);
+    enqueue(std::move(job));
+}
+
+void DeviceSession::writeLabel(const QString &label, Finished finished)
+{
+    Job job;
+    Exchange exchange;
+    exchange.request = Request(Protocol::CmdLabel, Protocol::OpWrite, labelPayload(label));
+    exchange.acknowledged = true;
+    exchange.step = QStringLiteral("label");
+    job.exchanges.append(exchange);
+    job.finished = std::move(finished);
+    enqueue(std::move(job));
+}
+
+void DeviceSession::clearErrors(Finished finished)
+{
+    Job job;
+    Exchange exchange;
+    exchange.request = Request(Protocol::CmdClearErrors, Protocol::OpWrite);
+    exchange.acknowledged = true;
+    exchange.step = QStringLiteral("clear errors");
+    job.exchanges.append(exchange);
+    job.finished = std::move(finished);
+    enqueue(std::move(job));
+}
+
+void DeviceSession::drainLateAnswers(Finished finished)
+{
+    Job job;
+    job.drain = true;
+    job.logInFirst = false;
+    job.finished = std::move(finished);
+    enqueue(std::move(job));
+}
+
+// ---------------------------------------------------------------------------
+// Draining
+
+void DeviceSession::startDrain()
+{
+    // Quiet is what is hoped for here, so the end of the wait is no time-out;
+    // a connection lost meanwhile is still reported as such.
+    m_phase = Phase::Draining;
+    m_drainClock.start();
+    if (isConnected()) {
+        m_socket->readAll();
+        m_drainQuiet.start(DrainQuietMs);
+        return;
+    }
+    // The connection broke off (that is what made the job fail): the next
+    // try waits for it to come back, within the same limit.
+    m_drainQuiet.start(DrainLimitMs);
+}
+
+void DeviceSession::drainRead()
+{
+    const QByteArray late = m_socket->readAll();
+    qDebug() << "late answer dropped," << late.size() << "bytes";
+    const qint64 left = DrainLimitMs - m_drainClock.elapsed();
+    if (left <= 0)
+        endDrain();
+    else
+        m_drainQuiet.start(int(qMin<qint64>(DrainQuietMs, left)));
+}
+
+void DeviceSession::endDrain()
+{
+    if (m_phase != Phase::Draining)
+        return;
+    m_drainQuiet.stop();
+    m_phase = Phase::Idle;
+    finishJob(Outcome::Done);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void DeviceSession::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (QTimer *timer : {&m_stepTimer, &m_writeTimer, &m_answerTimer, &m_retryTimer, &m_openTimer,
+                          &m_openRetry, &m_drainQuiet})
+        timer->stop();
+    m_phase = Phase::Idle;
+    m_socket->disconnect(this);
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
+        m_socket->disconnectFromHost();
+    else
+        m_socket->abort();
+
+    // Whoever waits for these learns of the end, but only once this call is
+    // over: it may come from the middle of their own work.
+    QList<Finished> cancelled;
+    for (const Job &job : qAsConst(m_jobs)) {
+        if (job.finished)
+            cancelled.append(job.finished);
+    }
+    m_jobs.clear();
+    auto openDone = std::move(m_openDone);
+    m_openDone = nullptr;
+    QObject *context = parent() ? parent() : this;
+    if (openDone)
+        QTimer::singleShot(0, context, [openDone] {
+            openDone(Outcome::Cancelled, QAbstractSocket::OperationError);
+        });
+    for (const Finished &finished : qAsConst(cancelled))
+        QTimer::singleShot(0, context, [finished] {
+            Result result;
+            result.outcome = Outcome::Cancelled;
+            finished(result);
+        });
+}
