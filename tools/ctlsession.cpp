@@ -187,8 +187,8 @@ void CtlSession::connected()
         m_clearWord.start();
         break;
     case CtlCommand::Diff:
+        m_afterHide = &CtlSession::commandDone;
         emit downloadConfig(addr);
-        afterManager(&CtlSession::commandDone);
         break;
     case CtlCommand::Discover:
         break;
