@@ -275,8 +275,23 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
             m_statusTimer->start(StatusIntervalMs);
         }
         emit hideWait();
-        if (round->configs)
-            QTimer::singleShot(AutoDownloadDelayMs, this, &ConnectionManager::getAllconfigs);
+        // Only the dimmers of this round: those connected before (the first
+        // round of a corrected password, a dimmer added by its address) have
+        // been downloaded already, and asking again would only bring the
+        // overwrite question for each of them.
+        if (round->configs && !connected.isEmpty())
+            QTimer::singleShot(AutoDownloadDelayMs, this, [this, connected] {
+                QList<DeviceSession *> sessions;
+                for (DeviceSession *session : established()) {
+                    for (const DeviceInfo &device : connected) {
+                        if (sameDevice(session, device.address)) {
+                            sessions.append(session);
+                            break;
+                        }
+                    }
+                }
+                downloadConfigs(sessions);
+            });
     };
     if (_devices.isEmpty()) {
         finishRound();
@@ -542,9 +557,13 @@ void ConnectionManager::downloadConfig(QHostAddress addr)
 
 void ConnectionManager::getAllconfigs()
 {
+    downloadConfigs(established());
+}
+
+void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
+{
     const QString text = tr("Downloading configurations. Please wait");
     emit showWait(text, 0);
-    const QList<DeviceSession *> sessions = established();
     if (sessions.isEmpty()) {
         emit hideWait();
         return;

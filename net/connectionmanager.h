@@ -147,6 +147,9 @@ private:
     void downloadWithRetry(DeviceSession *session,
                            std::function<void(DeviceSession::Outcome, DimmerConfig)> done);
     void pollSession(DeviceSession *session);
+    // Every session of `sessions` downloaded at once, each with its retry;
+    // the wait box counts them.
+    void downloadConfigs(const QList<DeviceSession *> &sessions);
     QList<QHostAddress> discoveryTargets(bool &explicitTargets) const;
     QString downloadProgress(int done, int total) const;
 

@@ -424,6 +424,7 @@ private slots:
     void twoDevicesOneRefusesPassword_data();
     void twoDevicesOneRefusesPassword();
     void automaticDownloadOfEveryDimmer();
+    void secondRoundDownloadsOnlyItsDimmers();
     void failingCurveReadRetriesAndSparesOthers_data();
     void failingCurveReadRetriesAndSparesOthers();
     void downloadConfigFailure();
@@ -808,6 +809,31 @@ void TestConnectionManager::automaticDownloadOfEveryDimmer()
     QCOMPARE(downloading.size(), 1);
     QVERIFY2(downloading.first().ms - start >= 1400,
              qPrintable(QString::number(downloading.first().ms - start)));
+}
+
+void TestConnectionManager::secondRoundDownloadsOnlyItsDimmers()
+{
+    // A corrected password, or a dimmer added by its address, connects in a
+    // round of its own while the first dimmers stay connected: only the new
+    // one is downloaded, the others are not asked (and overwritten) again.
+    const QHostAddress first("127.0.41.11");
+    const QHostAddress second("127.0.41.12");
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", first.toString(), "--count", "2"}), qPrintable(sim.log()));
+
+    ManagerRun run;
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(connectAndWait(run, {qMakePair(device(first), QString())}, true));
+    QTRY_COMPARE_WITH_TIMEOUT(configs.size(), 1, 30000);
+    QCOMPARE(configs.at(0).at(0).value<DimmerConfig>().ip, first);
+
+    QSignalSpy hide(&run, &ManagerRun::hideWait);
+    QVERIFY(connectAndWait(run, {qMakePair(device(second), QString())}, true));
+    QTRY_COMPARE_WITH_TIMEOUT(configs.size(), 2, 30000);
+    QCOMPARE(configs.at(1).at(0).value<DimmerConfig>().ip, second);
+    // The download round ends with its own hideWait, and nothing follows it.
+    QTRY_VERIFY_WITH_TIMEOUT(hide.size() >= 2, 30000);
+    QCOMPARE(configs.size(), 2);
 }
 
 void TestConnectionManager::failingCurveReadRetriesAndSparesOthers_data()
