@@ -147,6 +147,7 @@ void ConnectionManager::searchDevices()
 
     // A new search ends every connection there is, and those still to be made.
     ++m_generation;
+    m_downloaded.clear();
     const QList<DeviceSession *> sessions = m_sessions;
     for (DeviceSession *session : sessions)
         closeSession(session);
@@ -275,20 +276,19 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
             m_statusTimer->start(StatusIntervalMs);
         }
         emit hideWait();
-        // Only the dimmers of this round: those connected before (the first
-        // round of a corrected password, a dimmer added by its address) have
-        // been downloaded already, and asking again would only bring the
-        // overwrite question for each of them.
-        if (round->configs && !connected.isEmpty())
+        // The dimmers of this round and those never downloaded since the
+        // search: a dimmer downloaded in an earlier round (before a corrected
+        // password, or before a dimmer added by its address) is not asked
+        // again, which would only bring the overwrite question for it.
+        if (round->configs)
             QTimer::singleShot(AutoDownloadDelayMs, this, [this, connected] {
                 QList<DeviceSession *> sessions;
                 for (DeviceSession *session : established()) {
-                    for (const DeviceInfo &device : connected) {
-                        if (sameDevice(session, device.address)) {
-                            sessions.append(session);
-                            break;
-                        }
-                    }
+                    bool inRound = false;
+                    for (const DeviceInfo &device : connected)
+                        inRound = inRound || sameDevice(session, device.address);
+                    if (inRound || !m_downloaded.contains(session->address().toIPv4Address()))
+                        sessions.append(session);
                 }
                 downloadConfigs(sessions);
             });
@@ -581,6 +581,7 @@ void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
                                               const QHostAddress &address,
                                               const DimmerConfig &config) {
         if (outcome == DeviceSession::Outcome::Done) {
+            m_downloaded.insert(address.toIPv4Address());
             emit appendConfig(config);
             emit downloadFinished(address, true);
         } else if (outcome == DeviceSession::Outcome::Failed) {

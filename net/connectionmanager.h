@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QTcpSocket>
 
@@ -159,4 +160,7 @@ private:
     QList<QHostAddress> m_discoveryTargets;
     DiscoveryScope m_discoveryScope;
     int m_generation = 0; // counts the searches, which end every connection
+    // The dimmers (IPv4 values) whose configuration came in a download round
+    // since the last search.
+    QSet<quint32> m_downloaded;
 };

@@ -814,8 +814,9 @@ void TestConnectionManager::automaticDownloadOfEveryDimmer()
 void TestConnectionManager::secondRoundDownloadsOnlyItsDimmers()
 {
     // A corrected password, or a dimmer added by its address, connects in a
-    // round of its own while the first dimmers stay connected: only the new
-    // one is downloaded, the others are not asked (and overwritten) again.
+    // round of its own while the first dimmers stay connected: the new one is
+    // downloaded, the ones downloaded before are not asked (and overwritten)
+    // again.
     const QHostAddress first("127.0.41.11");
     const QHostAddress second("127.0.41.12");
     SimProcess sim;
