@@ -424,7 +424,7 @@ private slots:
     void twoDevicesOneRefusesPassword_data();
     void twoDevicesOneRefusesPassword();
     void automaticDownloadOfEveryDimmer();
-    void secondRoundDownloadsOnlyItsDimmers();
+    void laterRoundDoesNotDownloadAgain();
     void failingCurveReadRetriesAndSparesOthers_data();
     void failingCurveReadRetriesAndSparesOthers();
     void downloadConfigFailure();
@@ -811,7 +811,7 @@ void TestConnectionManager::automaticDownloadOfEveryDimmer()
              qPrintable(QString::number(downloading.first().ms - start)));
 }
 
-void TestConnectionManager::secondRoundDownloadsOnlyItsDimmers()
+void TestConnectionManager::laterRoundDoesNotDownloadAgain()
 {
     // A corrected password, or a dimmer added by its address, connects in a
     // round of its own while the first dimmers stay connected: the new one is
