@@ -24,25 +24,25 @@ public:
     static constexpr int MergeableId = 0x5a17;
 
     EditStep(ConfigHistory *history, ConfigHistory::Id entry, const ConfigHistory::Snapshot &before,
-             const ConfigHistory::Snapshot &after, const QString &text, const QObject *control,
-             qint64 at, quint64 generation)
-        : QUndoCommand(text)
+             const ConfigHistory::Snapshot &after, const ConfigHistory::StepKind &kind, qint64 at,
+             quint64 generation)
+        : QUndoCommand(kind.text)
         , m_history(history)
         , m_entry(entry)
         , m_before(before)
         , m_after(after)
-        , m_control(control)
+        , m_kind(kind)
         , m_at(at)
         , m_generation(generation)
     {}
 
-    int id() const override { return m_control ? MergeableId : -1; }
+    int id() const override { return m_kind.control ? MergeableId : -1; }
 
     bool mergeWith(const QUndoCommand *other) override
     {
         // Only steps of this class carry the id.
         const auto *next = static_cast<const EditStep *>(other);
-        if (next->m_entry != m_entry || next->m_control != m_control ||
+        if (next->m_entry != m_entry || next->m_kind.control != m_kind.control ||
             next->m_generation != m_generation || next->m_at - m_at > ConfigHistory::MergeWindowMs)
             return false;
         m_after = next->m_after;
@@ -52,13 +52,13 @@ public:
         return true;
     }
 
-    void undo() override { m_history->restore(m_entry, m_before, m_after); }
+    void undo() override { m_history->restore(m_entry, m_before, m_after, m_kind); }
 
     void redo() override
     {
         // Pushed after the edit was made: the record holds it already.
         if (m_pushed)
-            m_history->restore(m_entry, m_after, m_before);
+            m_history->restore(m_entry, m_after, m_before, m_kind);
         m_pushed = true;
     }
 
@@ -67,7 +67,7 @@ private:
     ConfigHistory::Id m_entry;
     ConfigHistory::Snapshot m_before;
     ConfigHistory::Snapshot m_after;
-    const QObject *m_control;
+    ConfigHistory::StepKind m_kind;
     qint64 m_at;
     quint64 m_generation;
     bool m_pushed = false;
@@ -130,10 +130,9 @@ ConfigHistory::Snapshot ConfigHistory::snapshot(Id id) const
     return Snapshot{m_list->record(id), m_list->labelSource(id)};
 }
 
-void ConfigHistory::describeNextEdit(const QString &step, const QObject *control)
+void ConfigHistory::describeNextEdit(const QString &step, const QObject *control, bool sortsByName)
 {
-    m_nextStep = step;
-    m_nextControl = control;
+    m_next = StepKind{step, control, sortsByName};
 }
 
 void ConfigHistory::entryAdded(Id id)
@@ -167,8 +166,7 @@ void ConfigHistory::currentChanged(Id id)
 {
     m_group->setActiveStack(stack(id));
     // Whatever was described belonged to the entry that was current.
-    m_nextStep.clear();
-    m_nextControl = nullptr;
+    m_next = StepKind();
     updateActions();
 }
 
@@ -189,10 +187,10 @@ void ConfigHistory::recordReplaced(Id id, bool fromSource)
 
 void ConfigHistory::recordEdited(Id id)
 {
-    const QString text = m_nextStep.isEmpty() ? tr("edit") : m_nextStep;
-    const QObject *control = m_nextControl;
-    m_nextStep.clear();
-    m_nextControl = nullptr;
+    StepKind kind = m_next;
+    m_next = StepKind();
+    if (kind.text.isEmpty())
+        kind.text = tr("edit");
 
     const auto it = m_entries.find(id);
     if (it == m_entries.end())
@@ -205,8 +203,7 @@ void ConfigHistory::recordEdited(Id id)
     // A control set to the value it had changes nothing worth a step.
     if (now == it->last)
         return;
-    auto *step =
-        new EditStep(this, id, it->last, now, text, control, m_clock.elapsed(), it->generation);
+    auto *step = new EditStep(this, id, it->last, now, kind, m_clock.elapsed(), it->generation);
     it->last = now;
     QUndoStack *stack = it->stack;
     // May run other slots; `it` is not used after this.
@@ -224,7 +221,8 @@ void ConfigHistory::baselineChanged(Id id)
     ++it->generation;
 }
 
-void ConfigHistory::restore(Id id, const Snapshot &target, const Snapshot &leaving)
+void ConfigHistory::restore(Id id, const Snapshot &target, const Snapshot &leaving,
+                            const StepKind &kind)
 {
     const auto it = m_entries.find(id);
     const DimmerConfig *now = m_list->editableRecord(id);
@@ -235,7 +233,6 @@ void ConfigHistory::restore(Id id, const Snapshot &target, const Snapshot &leavi
     // made; stepping back or forth keeps the entry with that dimmer.
     if (now->address != leaving.record.address)
         config.address = now->address;
-    const QString nameBefore = now->name;
     ++it->generation;
 
     m_restoring = true;
@@ -244,24 +241,20 @@ void ConfigHistory::restore(Id id, const Snapshot &target, const Snapshot &leavi
     m_list->replaceEdited(id, config);
     m_list->relabel(id);
     m_restoring = false;
-    sortIfRenamed(nameBefore, id);
+    if (kind.sortsByName)
+        m_list->sortByName();
 }
 
 void ConfigHistory::revert(Id id)
 {
     if (!m_list->contains(id) || !m_list->isChanged(id))
         return;
-    const QString nameBefore = m_list->record(id).name;
-    describeNextEdit(tr("revert to last saved or downloaded"));
+    // A name put back puts the list in name order, as a rename does.
+    const bool renamed = m_list->record(id).name != m_list->baseline(id).name;
+    describeNextEdit(tr("revert to last saved or downloaded"), nullptr, renamed);
     m_list->replaceEdited(id, m_list->baseline(id));
     m_list->relabel(id);
-    sortIfRenamed(nameBefore, id);
-}
-
-void ConfigHistory::sortIfRenamed(const QString &nameBefore, Id id)
-{
-    // The list is kept in name order when a name changes, as a rename does.
-    if (m_list->contains(id) && m_list->record(id).name != nameBefore)
+    if (renamed)
         m_list->sortByName();
 }
 

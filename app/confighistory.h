@@ -52,6 +52,18 @@ public:
         }
     };
 
+    // How a step is named and made.
+    struct StepKind
+    {
+        // "series fill" for "Undo series fill".
+        QString text;
+        // Changes of this control within MergeWindowMs of each other join
+        // one step; null: the change is a step of its own.
+        const QObject *control = nullptr;
+        // The edit put the list in name order (a rename); so do its undo and redo.
+        bool sortsByName = false;
+    };
+
     explicit ConfigHistory(ConfigList *list, QObject *parent = nullptr);
     ~ConfigHistory() override;
 
@@ -62,8 +74,10 @@ public:
     // Names the step that the next edit the list is told of makes ("series
     // fill" gives "Undo series fill"). Changes of `control` within
     // MergeWindowMs of each other join one step; a null control makes a step
-    // of its own.
-    void describeNextEdit(const QString &step, const QObject *control = nullptr);
+    // of its own. `sortsByName`: the edit put the list in name order (a
+    // rename), and so do its undo and redo.
+    void describeNextEdit(const QString &step, const QObject *control = nullptr,
+                          bool sortsByName = false);
 
     // Puts the entry back as it was last downloaded, opened, saved or sent,
     // as one step that can be undone. Nothing when the entry is unchanged.
@@ -78,7 +92,7 @@ public:
 
     // Writes `target` into the entry, leaving the state `leaving`; the steps
     // call it for undo and redo.
-    void restore(Id id, const Snapshot &target, const Snapshot &leaving);
+    void restore(Id id, const Snapshot &target, const Snapshot &leaving, const StepKind &kind);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -103,14 +117,13 @@ private:
     void currentChanged(Id id);
     void updateActions();
     void updateRevertAction();
-    void sortIfRenamed(const QString &nameBefore, Id id);
 
     ConfigList *m_list;
     QUndoGroup *m_group;
     QHash<Id, Entry> m_entries;
     QElapsedTimer m_clock;
-    QString m_nextStep;
-    const QObject *m_nextControl = nullptr;
+    // What describeNextEdit said of the next edit.
+    StepKind m_next;
     // While a snapshot is written back: the list's report is no new step.
     bool m_restoring = false;
     QPointer<QAction> m_undoAction;

@@ -635,7 +635,7 @@ void MainWindow::changeDimmerName(QListWidgetItem *item)
         return;
     config->name = text;
     m_list->relabel(id);
-    m_history->describeNextEdit(tr("rename"));
+    m_history->describeNextEdit(tr("rename"), nullptr, true);
     m_list->noteEdited(id);
     m_list->sortByName();
 }

@@ -228,7 +228,7 @@ void SettingsPage::setIp()
     if (!m_config)
         return;
     m_config->ip = parseStrictIPv4(ui->lEIp->text());
-    noteEdit(tr("IP"));
+    noteEdit(tr("IP address"));
     emit ipChanged();
 }
 
