@@ -597,13 +597,14 @@ void MainWindow::revertEntry()
     const EntryId id = m_list->currentId();
     if (!m_list->isChanged(id))
         return;
-    const auto answer = QMessageBox::question(
-        this, tr("Revert"),
-        tr("Put %1 back as it was last saved, opened, downloaded or sent? Undo brings the "
-           "changes back.")
-            .arg(m_list->label(id)),
-        QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes)
+    QMessageBox question(
+        QMessageBox::Question, tr("Revert"),
+        tr("Put %1 back as it was last saved, opened, downloaded or sent?").arg(m_list->label(id)),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setInformativeText(tr("Edit → Undo brings the changes back."));
+    question.setDefaultButton(QMessageBox::No);
+    // The entry may have been replaced or removed while the question was open.
+    if (question.exec() == QMessageBox::Yes)
         m_history->revert(id);
 }
 

@@ -417,8 +417,12 @@ IP konfiguracji: %2, maska %3</translation>
         <translation>Przywróć</translation>
     </message>
     <message>
-        <source>Put %1 back as it was last saved, opened, downloaded or sent? Undo brings the changes back.</source>
-        <translation>Przywrócić %1 do stanu z ostatniego zapisu, otwarcia, pobrania lub wysłania? Polecenie Cofnij przywróci zmiany.</translation>
+        <source>Put %1 back as it was last saved, opened, downloaded or sent?</source>
+        <translation>Przywrócić %1 do stanu z ostatniego zapisu, otwarcia, pobrania lub wysłania?</translation>
+    </message>
+    <message>
+        <source>Edit → Undo brings the changes back.</source>
+        <translation>Polecenie Edycja → Cofnij przywróci zmiany.</translation>
     </message>
     <message>
         <source>paste configuration</source>

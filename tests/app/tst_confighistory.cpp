@@ -734,8 +734,7 @@ void TestConfigHistory::revertAsksAndCanBeUndone()
     QVERIFY(revert->isEnabled());
 
     const QString question =
-        "Put Stage [Local] back as it was last saved, opened, downloaded or sent? Undo brings "
-        "the changes back.";
+        "Put Stage [Local] back as it was last saved, opened, downloaded or sent?";
     ModalAnswerer answerer;
     answerer.expect("Revert", question, ModalAnswerer::press(QMessageBox::No));
     revert->trigger();
