@@ -219,7 +219,7 @@ void ChannelsPage::setOffset(int source, int value)
         if (source < offsets.size())
             offsets[source] = quint16(value);
     }
-    emit edited();
+    emit edited(tr("patch"), sender());
     updateRangeMarks();
 }
 
@@ -240,7 +240,7 @@ void ChannelsPage::fillOffsets(int source, const QSpinBox *spinBox)
         if (value < MaxAddress)
             ++value;
     }
-    emit edited();
+    emit edited(tr("series fill"), nullptr);
     updateRangeMarks();
 }
 
@@ -316,7 +316,7 @@ void ChannelsPage::setChannelMerge(QString val)
     for (int index : channels)
         m_config->channels[index].merge = merge;
     if (!channels.isEmpty()) {
-        emit edited();
+        emit edited(tr("merge mode"), sender());
         updateRangeMarks();
     }
 }
@@ -329,7 +329,7 @@ void ChannelsPage::setChannelCurve(int val)
     for (int index : channels)
         m_config->channels[index].curve = val;
     if (!channels.isEmpty()) {
-        emit edited();
+        emit edited(tr("channel curve"), sender());
         updateRangeMarks();
     }
 }
@@ -342,7 +342,7 @@ void ChannelsPage::setChannelPreheat(int val)
     for (int index : channels)
         m_config->channels[index].preheat = val;
     if (!channels.isEmpty()) {
-        emit edited();
+        emit edited(tr("preheat"), sender());
         updateRangeMarks();
     }
 }
@@ -353,7 +353,7 @@ void ChannelsPage::setChannelMaxVoltage(int val)
     for (int index : channels)
         m_config->channels[index].maxvoltage = quint8(val);
     if (!channels.isEmpty()) {
-        emit edited();
+        emit edited(tr("power limit"), sender());
         updateRangeMarks();
     }
 }
@@ -364,7 +364,7 @@ void ChannelsPage::setChannelMaxCurrent(int val)
     for (int index : channels)
         m_config->channels[index].maxcurrent = quint8(val);
     if (!channels.isEmpty()) {
-        emit edited();
+        emit edited(tr("maximum current"), sender());
         updateRangeMarks();
     }
 }
@@ -375,7 +375,7 @@ void ChannelsPage::setChannelDoublePrec(bool set)
     for (int index : channels)
         m_config->channels[index].precision = set ? 1 : 0;
     if (!channels.isEmpty()) {
-        emit edited();
+        emit edited(tr("double precision"), nullptr);
         updateRangeMarks();
     }
 }

@@ -31,8 +31,10 @@ public:
     void resetChannelSelection();
 
 signals:
-    // A control wrote into the record.
-    void edited();
+    // A control wrote into the record. `step` names the change for the undo
+    // history; quick successive changes of `control` make one step (null:
+    // the change is a step of its own).
+    void edited(const QString &step, const QObject *control);
 
 public slots:
     void channelSelectionChanged();

@@ -283,6 +283,7 @@ void ConfigList::setBaseline(Id id, const DimmerConfig &stored)
         return;
     entry->baseline = stored;
     updateChanged(*entry);
+    emit baselineChanged(id);
 }
 
 void ConfigList::relabel(Id id)
@@ -301,4 +302,10 @@ void ConfigList::setLabelSource(Id id, LabelSource source)
         entry->labelSource = source;
         relabel(id);
     }
+}
+
+ConfigList::LabelSource ConfigList::labelSource(Id id) const
+{
+    const Entry *entry = find(id);
+    return entry ? entry->labelSource : LabelSource::Address;
 }

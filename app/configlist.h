@@ -109,6 +109,7 @@ public:
     void relabel(Id id);
     // Labels the entry from `source` from now on, and relabels it.
     void setLabelSource(Id id, LabelSource source);
+    LabelSource labelSource(Id id) const;
 
 signals:
     // The current entry is another one now (NoEntry: none).
@@ -122,6 +123,8 @@ signals:
     void recordEdited(quint64 id);
     // The entry turned changed or unchanged.
     void changedStateChanged(quint64 id, bool changed);
+    // The entry's record was saved or sent (its baseline moved).
+    void baselineChanged(quint64 id);
     // The entry is about to go; its record is still valid.
     void aboutToRemove(quint64 id);
     // The entry has gone.

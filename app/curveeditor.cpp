@@ -123,7 +123,7 @@ void CurveEditor::setUserPoint()
              CurvePoint{quint16(ui->sBPointX->value()), quint16(ui->sBPointY->value())});
     m_config->curves[row] = curve;
     currentPointChanged(index);
-    emit edited();
+    emit edited(tr("set curve point"), nullptr);
 }
 
 void CurveEditor::copyCurve()
@@ -142,7 +142,7 @@ void CurveEditor::pasteCurve()
         return;
     m_config->curves[row] = m_clipboard;
     selectFirstPoint();
-    emit edited();
+    emit edited(tr("paste curve"), nullptr);
 }
 
 int CurveEditor::usedPointCount(const QList<CurvePoint> &setpoints)

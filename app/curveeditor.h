@@ -43,8 +43,10 @@ public:
     static int usedPointCount(const QList<CurvePoint> &setpoints);
 
 signals:
-    // A user curve was changed in the record.
-    void edited();
+    // A user curve was changed in the record; `step` names the change for
+    // the undo history, which `control` (when not null) may join with the
+    // next quick changes of the same control.
+    void edited(const QString &step, const QObject *control);
 
 public slots:
     // Shows the record's Linear curve with point 1 selected (the record may

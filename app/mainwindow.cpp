@@ -4,6 +4,7 @@
 #include "appsetup.h"
 #include "channelspage.h"
 #include "channelswidget.h"
+#include "confighistory.h"
 #include "connectionmanager.h"
 #include "contactdialog.h"
 #include "devicesdialog.h"
@@ -75,6 +76,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Zq707 / Zq909"));
     m_list = new ConfigList(ui->lWDimmers, this);
+    m_history = new ConfigHistory(m_list, this);
+    m_history->attachActions(ui->actionUndo, ui->actionRedo, ui->actionRevert);
+    connect(ui->actionRevert, &QAction::triggered, this, &MainWindow::revertEntry);
     m_channelsWidget = ui->graphicPreviewWidget->channelsWidget();
 
     registerConfigMetaTypes();
@@ -245,8 +249,14 @@ QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
 void MainWindow::connectEditors()
 {
     // Each page reports its writes into the record it was given; the list
-    // then knows whether that entry differs from what was last stored.
-    const auto edited = [this] { m_list->noteEdited(m_editedId); };
+    // then knows whether that entry differs from what was last stored, and
+    // the entry's history takes the change as a step.
+    const auto edited = [this](const QString &step, const QObject *control) {
+        if (m_editedId == ConfigList::NoEntry)
+            return;
+        m_history->describeNextEdit(step, control);
+        m_list->noteEdited(m_editedId);
+    };
     connect(ui->channelsPage, &ChannelsPage::edited, this, edited);
     connect(ui->programmingPage, &ProgrammingPage::edited, this, edited);
     connect(ui->settingsPage, &SettingsPage::edited, this, edited);
@@ -576,9 +586,26 @@ void MainWindow::pasteConfig()
         pasted.netmask = own.netmask;
         pasted.gateway = own.gateway;
     }
+    m_history->describeNextEdit(tr("paste configuration"));
     m_list->replaceEdited(id, pasted);
     m_list->relabel(id);
     refreshEditors();
+}
+
+void MainWindow::revertEntry()
+{
+    const EntryId id = m_list->currentId();
+    if (!m_list->isChanged(id))
+        return;
+    QMessageBox question(
+        QMessageBox::Question, tr("Revert"),
+        tr("Put %1 back as it was last saved, opened, downloaded or sent?").arg(m_list->label(id)),
+        QMessageBox::Yes | QMessageBox::No, this);
+    question.setInformativeText(tr("Edit → Undo brings the changes back."));
+    question.setDefaultButton(QMessageBox::No);
+    // The entry may have been replaced or removed while the question was open.
+    if (question.exec() == QMessageBox::Yes)
+        m_history->revert(id);
 }
 
 void MainWindow::changeDimmerName(QListWidgetItem *item)
@@ -609,6 +636,7 @@ void MainWindow::changeDimmerName(QListWidgetItem *item)
         return;
     config->name = text;
     m_list->relabel(id);
+    m_history->describeNextEdit(tr("rename"), nullptr, true);
     m_list->noteEdited(id);
     m_list->sortByName();
 }
@@ -706,9 +734,12 @@ bool MainWindow::loadInto(EntryId id, const QString &fileName)
         QMessageBox::critical(this, tr("Error"), error);
         return false;
     }
-    m_list->replaceEdited(id, loaded);
-    // Labelled from the IP it would take on a dimmer.
+    // Labelled from the IP it would take on a dimmer; the label source is
+    // set first so that the step of the history holds it.
     m_list->setLabelSource(id, ConfigList::LabelSource::Ip);
+    m_history->describeNextEdit(tr("load from file"));
+    m_list->replaceEdited(id, loaded);
+    m_list->relabel(id);
     refreshEditors();
     QMessageBox::information(this, tr("Success"), tr("Configuration successfuly loaded."));
     return true;

@@ -17,6 +17,7 @@
 #include <memory>
 
 class ChannelsWidget;
+class ConfigHistory;
 class QCloseEvent;
 class ConnectionManager;
 class QListWidgetItem;
@@ -48,6 +49,8 @@ public:
     QList<DimmerConfig> configurations() const { return m_list->records(); }
     // The configuration list itself.
     ConfigList *configList() const { return m_list; }
+    // The undo histories of its entries.
+    ConfigHistory *history() const { return m_history; }
 
     // Replaces the desktop's URL opener used for the manual (the window takes
     // ownership); for tests.
@@ -92,6 +95,7 @@ private slots:
     void changeDimmerName(QListWidgetItem *item);
     void showNetworkDialog();
     void addDimmerByAddress();
+    void revertEntry();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -137,6 +141,7 @@ private:
     Ui::MainWindow *ui;
     QSignalMapper m_languageMapper;
     ConfigList *m_list = nullptr;
+    ConfigHistory *m_history = nullptr;
     // The entry the editor pages are working on, or none.
     EntryId m_editedId = ConfigList::NoEntry;
     DimmerConfig m_configClipboard;

@@ -226,7 +226,7 @@ void ProgrammingPage::pasteScene()
         return;
     m_config->setScene(index, m_sceneClipboard);
     showScene(index);
-    emit edited();
+    emit edited(tr("paste scene"), nullptr);
 }
 
 void ProgrammingPage::setSceneFadeIn(QTime _time)
@@ -238,7 +238,7 @@ void ProgrammingPage::setSceneFadeIn(QTime _time)
     scene.intime = sceneTimeFromClock(_time);
     m_config->setScene(index, scene);
     updateTimeMarks(m_config->scenes.at(index));
-    emit edited();
+    emit edited(tr("fade in time"), sender());
 }
 
 void ProgrammingPage::setSceneDuration(QTime _time)
@@ -250,7 +250,7 @@ void ProgrammingPage::setSceneDuration(QTime _time)
     scene.durtime = sceneTimeFromClock(_time);
     m_config->setScene(index, scene);
     updateTimeMarks(m_config->scenes.at(index));
-    emit edited();
+    emit edited(tr("duration time"), sender());
 }
 
 void ProgrammingPage::setChannelValue(int _channel, int _value)
@@ -263,7 +263,7 @@ void ProgrammingPage::setChannelValue(int _channel, int _value)
         return;
     scene.channels[_channel] = quint8(_value);
     m_config->setScene(index, scene);
-    emit edited();
+    emit edited(tr("scene level"), sender());
 }
 
 void ProgrammingPage::updateChannelsPrev(QList<quint8> _values)
@@ -325,7 +325,7 @@ void ProgrammingPage::addProgramStep()
         ui->lWProgramScenes->addItem(choice);
         m_config->programscenes.append(quint8(scene));
     }
-    emit edited();
+    emit edited(tr("add program step"), nullptr);
     if (ui->lWProgramScenes->count() == 1) // the first step of an empty program
         ui->lWProgramScenes->setCurrentRow(0);
 }
@@ -345,7 +345,7 @@ void ProgrammingPage::delProgramStep()
         m_config->programscenes.removeAt(row);
         delete ui->lWProgramScenes->takeItem(row);
     }
-    emit edited();
+    emit edited(tr("delete program step"), nullptr);
     showSceneInfo(ui->lWProgramScenes->currentRow());
 }
 
@@ -358,7 +358,7 @@ void ProgrammingPage::moveStep(int from, int to)
         ui->lWProgramScenes->insertItem(to, item);
         ui->lWProgramScenes->setCurrentRow(to);
     }
-    emit edited();
+    emit edited(tr("move program step"), nullptr);
     showSceneInfo(to);
 }
 

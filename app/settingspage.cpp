@@ -174,7 +174,7 @@ void SettingsPage::maxFanChanged(int _value)
 {
     if (m_config) {
         m_config->fancfg.max = quint8(_value);
-        noteEdit();
+        noteEdit(tr("fan maximum"));
     }
 }
 
@@ -182,7 +182,7 @@ void SettingsPage::minFanChanged(int _value)
 {
     if (m_config) {
         m_config->fancfg.min = quint8(_value);
-        noteEdit();
+        noteEdit(tr("fan minimum"));
     }
 }
 
@@ -190,7 +190,7 @@ void SettingsPage::fanModeChanged(int _mode)
 {
     if (m_config && _mode >= 0) {
         m_config->fancfg.mode = quint8(_mode + 1);
-        noteEdit();
+        noteEdit(tr("fan mode"));
     }
 }
 
@@ -200,7 +200,7 @@ void SettingsPage::setScreenSaverEnabled(bool _enabled)
     ui->cBStartScreen->setEnabled(_enabled);
     if (m_config) {
         m_config->lcdcfg.active = _enabled;
-        noteEdit();
+        noteEdit(tr("screensaver"));
     }
 }
 
@@ -208,7 +208,7 @@ void SettingsPage::setSaverMin(int _minutes)
 {
     if (m_config) {
         m_config->lcdcfg.saverMin = quint8(_minutes);
-        noteEdit();
+        noteEdit(tr("screensaver time"));
     }
 }
 
@@ -216,7 +216,7 @@ void SettingsPage::setStartScreen(QString screen)
 {
     if (m_config) {
         m_config->lcdcfg.screen = DimmerConfig::resumeScreenNames().value(screen, LcdConfig::Start);
-        noteEdit();
+        noteEdit(tr("start screen"));
     }
 }
 
@@ -228,7 +228,7 @@ void SettingsPage::setIp()
     if (!m_config)
         return;
     m_config->ip = parseStrictIPv4(ui->lEIp->text());
-    noteEdit();
+    noteEdit(tr("IP address"));
     emit ipChanged();
 }
 
@@ -236,7 +236,7 @@ void SettingsPage::setNetmask()
 {
     if (m_config) {
         m_config->netmask = parseStrictIPv4(ui->lEMask->text());
-        noteEdit();
+        noteEdit(tr("mask"));
     }
 }
 
@@ -244,7 +244,7 @@ void SettingsPage::setGateway()
 {
     if (m_config) {
         m_config->gateway = parseStrictIPv4(ui->lEGateway->text());
-        noteEdit();
+        noteEdit(tr("gateway"));
     }
 }
 
@@ -256,7 +256,7 @@ void SettingsPage::setUniverse(int entry, int subnet, int port, QLabel *label)
     ArtnetConfig &artnet = m_config->artnet[entry];
     artnet.subnet = quint8(subnet);
     artnet.port = quint8(port);
-    noteEdit();
+    noteEdit(tr("Art-Net universe"));
 }
 
 void SettingsPage::uniASubnetChanged(int _subnet)
@@ -301,7 +301,7 @@ void SettingsPage::usePasswords(bool _usePass)
     setPasswordBoxesEnabled(_usePass);
     if (m_config) {
         m_config->passwords = _usePass;
-        noteEdit();
+        noteEdit(tr("use passwords"));
     }
 }
 
@@ -309,7 +309,7 @@ void SettingsPage::setAdminPass(QString _pass)
 {
     if (m_config) {
         normalizedPassword(_pass, m_config->admin);
-        noteEdit();
+        noteEdit(tr("administrator password"));
     }
 }
 
@@ -317,7 +317,7 @@ void SettingsPage::setExpertPass(QString _pass)
 {
     if (m_config) {
         normalizedPassword(_pass, m_config->expert);
-        noteEdit();
+        noteEdit(tr("expert password"));
     }
 }
 
@@ -325,7 +325,7 @@ void SettingsPage::setUserPass(QString _pass)
 {
     if (m_config) {
         normalizedPassword(_pass, m_config->user);
-        noteEdit();
+        noteEdit(tr("user password"));
     }
 }
 
@@ -334,7 +334,7 @@ void SettingsPage::setNoSignalAction(int _index)
     ui->sBNoSignalScene->setVisible(_index == NoSignalSceneAction);
     if (m_config && _index >= 0) {
         m_config->nosignalaction = quint8(_index);
-        noteEdit();
+        noteEdit(tr("no signal action"));
     }
 }
 
@@ -342,7 +342,7 @@ void SettingsPage::setNoSignalScene(int _index)
 {
     if (m_config) {
         m_config->nosignalscene = quint8(_index);
-        noteEdit();
+        noteEdit(tr("no signal scene"));
     }
 }
 
@@ -379,10 +379,15 @@ void SettingsPage::updateAddressMarks()
     updateAddressMark(ui->lEGateway);
 }
 
-void SettingsPage::noteEdit()
+void SettingsPage::noteEdit(const QString &step)
 {
     updateRangeMarks();
-    emit edited();
+    // The check box is a step of its own each time; every other control may
+    // be turned or typed into several times in quick succession.
+    const QObject *control = sender();
+    if (control == ui->cBScreenSaver || control == ui->cBUsePasswords)
+        control = nullptr;
+    emit edited(step, control);
 }
 
 void SettingsPage::updateRangeMarks()

@@ -31,7 +31,9 @@ signals:
     // The IP field was stored into the record (the entry's label may follow it).
     void ipChanged();
     // A control (the curves group's included) wrote into the record.
-    void edited();
+    // `step` names the change for the undo history; quick successive changes
+    // of `control` make one step (null: the change is a step of its own).
+    void edited(const QString &step, const QObject *control);
 
 public slots:
     // Loads the whole page, the curves group included, from the record.
@@ -67,8 +69,9 @@ private:
     void updateAddressMarks();
     // Marks the controls that cannot show the value the record holds.
     void updateRangeMarks();
-    // After a control wrote into the record.
-    void noteEdit();
+    // After a control wrote into the record: a change named `step`, made
+    // with the control that sent the running slot.
+    void noteEdit(const QString &step);
 
     Ui::SettingsPage *ui;
     DimmerConfig *m_config = nullptr;

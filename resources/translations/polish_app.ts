@@ -392,5 +392,49 @@ IP konfiguracji: %2, maska %3</translation>
         <source>Save %1 as...</source>
         <translation>Zapisz %1 jako...</translation>
     </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edycja</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Cofnij</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Ponów</translation>
+    </message>
+    <message>
+        <source>Revert to last saved or downloaded</source>
+        <translation>Przywróć ostatnio zapisaną lub pobraną</translation>
+    </message>
+    <message>
+        <source>Put the configuration back as it was last saved, opened, downloaded or sent</source>
+        <translation>Przywraca konfigurację do stanu z ostatniego zapisu, otwarcia, pobrania lub wysłania</translation>
+    </message>
+    <message>
+        <source>Revert</source>
+        <translation>Przywróć</translation>
+    </message>
+    <message>
+        <source>Put %1 back as it was last saved, opened, downloaded or sent?</source>
+        <translation>Przywrócić %1 do stanu z ostatniego zapisu, otwarcia, pobrania lub wysłania?</translation>
+    </message>
+    <message>
+        <source>Edit → Undo brings the changes back.</source>
+        <translation>Polecenie Edycja → Cofnij przywróci zmiany.</translation>
+    </message>
+    <message>
+        <source>paste configuration</source>
+        <translation>wklejenie konfiguracji</translation>
+    </message>
+    <message>
+        <source>rename</source>
+        <translation>zmiana nazwy</translation>
+    </message>
+    <message>
+        <source>load from file</source>
+        <translation>wczytanie z pliku</translation>
+    </message>
 </context>
 </TS>
