@@ -10,8 +10,11 @@
 //   zq707-screenshots --sim PATH/zq707-sim --output DIR [--language en|pl]
 
 #include "appsetup.h"
+#include "discoveryscope.h"
 #include "graphicpreviewwidget.h"
+#include "hostnetwork.h"
 #include "mainwindow.h"
+#include "networkdialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -256,6 +259,30 @@ private:
     bool m_devicesDialogSeen = false;
 };
 
+// A PC on the stage network and on the venue's office network, as the
+// Network dialog shows it; only a picture, nothing is sent to it.
+class PictureHost : public HostNetwork
+{
+public:
+    QList<HostInterface> interfaces() const override
+    {
+        return {interface(QStringLiteral("eth0"), QStringLiteral("192.168.0.10"), 24),
+                interface(QStringLiteral("eth1"), QStringLiteral("10.20.0.31"), 16),
+                interface(QStringLiteral("wlan0"), QStringLiteral("172.20.10.2"), 28)};
+    }
+
+private:
+    static HostInterface interface(const QString &name, const QString &ip, int prefix)
+    {
+        QNetworkAddressEntry entry;
+        entry.setIp(QHostAddress(ip));
+        entry.setPrefixLength(prefix);
+        const quint32 mask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
+        entry.setBroadcast(QHostAddress(QHostAddress(ip).toIPv4Address() | ~mask));
+        return {name, {entry}, false};
+    }
+};
+
 template <typename T>
 T *child(QObject *parent, const char *name)
 {
@@ -417,6 +444,22 @@ int main(int argc, char *argv[])
         window.resize(WindowSize.width(), 1000);
         session.grab(&window, QStringLiteral("settings"));
         window.resize(WindowSize);
+
+        // Devices > Network...: the office interface left out, a subnet
+        // behind a router and one dimmer's address added.
+        {
+            const QByteArray discovery = qgetenv("ZQ707_DISCOVERY_ADDRESSES");
+            qunsetenv("ZQ707_DISCOVERY_ADDRESSES");
+            DiscoveryScope scope;
+            scope.setExcludedInterfaces({QStringLiteral("eth1")});
+            scope.setExtraEntries({QStringLiteral("192.168.10.0/24"), QStringLiteral("10.0.5.20")});
+            const PictureHost host;
+            NetworkDialog dialog(scope, host, &window);
+            dialog.show();
+            session.grab(&dialog, QStringLiteral("network-dialog"));
+            dialog.reject();
+            qputenv("ZQ707_DISCOVERY_ADDRESSES", discovery);
+        }
         status = 0;
     }
 
