@@ -226,7 +226,7 @@ void ProgrammingPage::pasteScene()
         return;
     m_config->setScene(index, m_sceneClipboard);
     showScene(index);
-    emit edited(tr("paste scene"), nullptr);
+    emit edited(tr("paste scene", "undo step"), nullptr);
 }
 
 void ProgrammingPage::setSceneFadeIn(QTime _time)

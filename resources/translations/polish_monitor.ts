@@ -255,14 +255,6 @@ ZMIENIONO HASŁO NA ŚCIEMNIACZU?</translation>
 <context>
     <name>QObject</name>
     <message>
-        <source>DMX1</source>
-        <translation>DMX1</translation>
-    </message>
-    <message>
-        <source>DMX2</source>
-        <translation>DMX2</translation>
-    </message>
-    <message>
         <source>Artnet1</source>
         <translation>Artnet1</translation>
     </message>

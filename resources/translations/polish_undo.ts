@@ -67,6 +67,7 @@
     <name>ProgrammingPage</name>
     <message>
         <source>paste scene</source>
+        <comment>undo step</comment>
         <translation>wklejenie sceny</translation>
     </message>
     <message>
