@@ -90,6 +90,7 @@ private slots:
     void restoreRig();
     void restoreFailures();
     void restoreMovedDimmer();
+    void hostileNamesAreEscaped();
 };
 
 void TestCtlRestore::usage_data()
@@ -424,6 +425,32 @@ void TestCtlRestore::restoreMovedDimmer()
     QCOMPARE(back.err,
              QStringLiteral("The dimmer now answers at 127.0.229.31.\n"
                             "Checked: the dimmer at 127.0.229.31 holds what was sent.\n"));
+}
+
+void TestCtlRestore::hostileNamesAreEscaped()
+{
+    // A folder, a file and a label may hold line breaks and tabs: each
+    // dimmer and each file stays one line of output, its fields intact.
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.229.41", "--name", "Left\x1b[2J"}),
+             qPrintable(sim.log()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString rig = dir.filePath("rig\nnew");
+    const QString shown = dir.filePath("rig\\nnew");
+    const CtlResult backup =
+        runCtl({"download", "--all", "--output-dir", rig, "--target", "127.0.229.41"});
+    RUN_OK(backup);
+    QCOMPARE(backup.out, "127.0.229.41\tLeft\\x1B[2J\t" + shown + "/127.0.229.41_Left_2J.cfg707\n");
+
+    QVERIFY(writeFile(QDir(rig).filePath("bad\tone.cfg707"), "nonsense"));
+    const CtlResult r = runCtl({"restore", rig});
+    QCOMPARE(r.exitCode, 1);
+    // Sorted: the path starts with '/'.
+    QCOMPARE(blocks(r.out),
+             QStringList({shown + "/bad\\tone.cfg707\tfailed: no configuration: illegal value",
+                          "127.0.229.41\tLeft\\x1B[2J\tunchanged"}));
+    QVERIFY2(r.err.startsWith("1 dimmer from " + shown), qPrintable(r.err));
 }
 
 QTEST_GUILESS_MAIN(TestCtlRestore)
