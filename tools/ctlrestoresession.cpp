@@ -13,6 +13,12 @@
 
 namespace {
 
+// How long a dimmer that took a new address is waited for there: the
+// manager's time for the restart, then a few status polls.
+constexpr int ReconnectWaitMs = ConnectionManager::AddressChangePauseMs +
+                                ConnectionManager::ReconnectTimeoutMs +
+                                3 * ConnectionManager::StatusIntervalMs;
+
 void writeTo(FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -343,7 +349,17 @@ void CtlRestoreSession::onRemoveConnection(QHostAddress addr)
     Dimmer *dimmer = find(addr, Stage::Sending);
     if (dimmer && !sameAddress(dimmer->config.ip, dimmer->address)) {
         dimmer->stage = Stage::Reconnecting;
-        dimmer->address = QHostAddress(dimmer->config.ip.toIPv4Address());
+        const QHostAddress moved(dimmer->config.ip.toIPv4Address());
+        dimmer->address = moved;
+        // The manager gives the restart its time and then lets go; the first
+        // poll after it comes within one status interval. A dimmer that is
+        // back but never answers a poll is not waited for beyond that.
+        QTimer::singleShot(ReconnectWaitMs, this, [this, moved] {
+            if (Dimmer *late = find(moved, Stage::Reconnecting))
+                fail(*late, QStringLiteral("sent; the dimmer took the address %1 and did not "
+                                           "answer there in time")
+                                .arg(dotted(moved)));
+        });
         return;
     }
     if ((dimmer = find(addr, Stage::Reconnecting)))
