@@ -74,24 +74,31 @@ int main(int argc, char *argv[])
     const int repeat = qBound(1, parser.value(repeatOption).toInt(), 20);
     const QString first = QStringLiteral("127.0.230.1");
 
+    // The simulator's log goes to a file: a pipe nobody reads would fill and
+    // stop it.
+    QTemporaryDir dir;
+    const QString simLog = dir.filePath(QStringLiteral("sim.log"));
     QProcess sim;
     sim.setProcessChannelMode(QProcess::MergedChannels);
+    sim.setStandardOutputFile(simLog);
     sim.start(QStringLiteral(ZQ707_SIM_PATH),
               {"--address", first, "--count", QString::number(dimmers), "--name", "Rig"});
+    sim.waitForStarted(15000);
     QByteArray simOutput;
     QElapsedTimer startClock;
     startClock.start();
     while (!simOutput.contains("ready") && startClock.elapsed() < 15000 &&
            sim.state() == QProcess::Running) {
-        sim.waitForReadyRead(500);
-        simOutput += sim.readAll();
+        sim.waitForFinished(100);
+        QFile log(simLog);
+        if (log.open(QIODevice::ReadOnly))
+            simOutput = log.readAll();
     }
     if (!simOutput.contains("ready")) {
         out() << "zq707-sim did not start:\n" << simOutput << Qt::endl;
         return 1;
     }
 
-    QTemporaryDir dir;
     const QString rig = dir.filePath(QStringLiteral("rig"));
     QStringList download{"download", "--all", "--output-dir", rig};
     for (int k = 0; k < dimmers; ++k)
@@ -104,7 +111,7 @@ int main(int argc, char *argv[])
         out() << "download --all wrote " << files.size() << " files" << Qt::endl;
         return 1;
     }
-    const QString one = QDir(rig).filePath(files.first());
+    const QString one = QDir(rig).filePath(files.filter(first + QLatin1Char('_')).value(0));
 
     out() << "restore of " << dimmers << " dimmers (all differing) against one upload, ms"
           << Qt::endl;
