@@ -113,8 +113,8 @@ int main(int argc, char *argv[])
     }
     const QString one = QDir(rig).filePath(files.filter(first + QLatin1Char('_')).value(0));
 
-    out() << "restore of " << dimmers << " dimmers (all differing) against one upload, ms"
-          << Qt::endl;
+    out() << "restore of " << dimmers << (dimmers == 1 ? " dimmer" : " dimmers")
+          << " (all differing) against one upload, ms" << Qt::endl;
     int level = 0;
     for (int round = 1; round <= repeat; ++round) {
         ++level;

@@ -91,6 +91,7 @@ private slots:
     void restoreFailures();
     void restoreMovedDimmer();
     void hostileNamesAreEscaped();
+    void twoFilesForOneDimmer();
 };
 
 void TestCtlRestore::usage_data()
@@ -451,6 +452,28 @@ void TestCtlRestore::hostileNamesAreEscaped()
              QStringList({shown + "/bad\\tone.cfg707\tfailed: no configuration: illegal value",
                           "127.0.229.41\tLeft\\x1B[2J\tunchanged"}));
     QVERIFY2(r.err.startsWith("1 dimmer from " + shown), qPrintable(r.err));
+}
+
+void TestCtlRestore::twoFilesForOneDimmer()
+{
+    // Which of two backups a dimmer is to hold is not for the restore to
+    // guess: neither is sent (and the dimmer is not even asked).
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    DimmerConfig config;
+    config.address = QHostAddress(QStringLiteral("127.0.229.51"));
+    config.ip = config.address;
+    config.name = QStringLiteral("Old");
+    QVERIFY(writeFile(dir.filePath("a.cfg707"), config.toJson()));
+    config.name = QStringLiteral("New");
+    QVERIFY(writeFile(dir.filePath("b.cfg707"), config.toJson()));
+
+    const CtlResult r = runCtl({"restore", dir.path()});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, "127.0.229.51\tOld\tfailed: more than one file is kept for this dimmer (" +
+                        dir.filePath("a.cfg707") + ", " + dir.filePath("b.cfg707") +
+                        "); none is sent\n");
 }
 
 QTEST_GUILESS_MAIN(TestCtlRestore)
