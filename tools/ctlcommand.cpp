@@ -62,13 +62,20 @@ const QList<CommandSpec> &commandSpecs()
          CtlCommand::Upload,
          {QStringLiteral("ADDR"), QStringLiteral("FILE")},
          true,
-         "upload   ADDR FILE.cfg707 [--password P]",
+         "upload   ADDR FILE.cfg707 [--password P] [--verify]",
          "Sends the configuration in FILE to the dimmer at ADDR. When the file gives the\n"
          "dimmer another IP address, the dimmer moves there and is reconnected.\n"
          "A file with a value the dimmer would refuse (address, mask, program, password)\n"
          "is refused before anything is sent. When the upload breaks off half-way, the\n"
          "message names the block that failed: the dimmer then holds part of the new\n"
-         "configuration, and the file should be sent again."},
+         "configuration, and the file should be sent again.\n"
+         "With --verify the configuration is downloaded again once the upload has ended\n"
+         "(from the new address when the dimmer moved) and compared with what was sent,\n"
+         "as far as a dimmer can hold it. A match is confirmed on standard error. A\n"
+         "mismatch prints the differences on standard output, one per line as 'diff'\n"
+         "prints them (the value sent, then the value the dimmer holds), names the parts\n"
+         "that differ (general settings, scene block, program, curve) on standard error\n"
+         "and ends with exit status 1: send the file again."},
         {"status",
          CtlCommand::Status,
          {QStringLiteral("ADDR")},
@@ -113,6 +120,37 @@ const QList<CommandSpec> &commandSpecs()
          "Against a dimmer only what a dimmer can store is compared (the name as its\n"
          "32 bytes, passwords as numbers). A first argument that is an IPv4 address\n"
          "names a dimmer; write ./NAME for a file of such a name."},
+        {"restore",
+         CtlCommand::Restore,
+         {QStringLiteral("DIR")},
+         true,
+         "restore  DIR [--password P] [--dry-run]",
+         "Brings every dimmer back to the configuration kept for it in DIR, as\n"
+         "'download --all --output-dir DIR' wrote it: one .cfg707 file per dimmer, the\n"
+         "dimmer being the one at the file's \"address\". Each address is asked\n"
+         "directly with the discovery datagram (nothing is broadcast, and neither\n"
+         "--target nor ZQ707_DISCOVERY_ADDRESSES plays a part); all dimmers are then\n"
+         "downloaded at once and compared with their files, as far as a dimmer can hold\n"
+         "a configuration. Only a dimmer that differs is sent its file, all at once: the\n"
+         "file is checked whole first (nothing is sent of a file the dimmer would\n"
+         "refuse), and once the upload has ended the dimmer is downloaded again and\n"
+         "must hold what was sent.\n"
+         "One line per dimmer, as it is done: <ipv4> TAB <name> TAB <result>, <name>\n"
+         "being the label in the file (a dimmer that its file moves to another address\n"
+         "is named by its new address) and <result> one of\n"
+         "  unchanged         the dimmer already holds the file's configuration\n"
+         "  sent and checked  sent, read back and found equal\n"
+         "  failed: <why>     not restored (no connection, refused log-in, a failed\n"
+         "                    upload, a read-back that differs, ...)\n"
+         "  not found         no dimmer answered at the address\n"
+         "A file that can not be read gives <file> TAB failed: <why>; the other files\n"
+         "still go. With --dry-run nothing is sent: a dimmer that differs gets the result\n"
+         "'would be sent: <n> differences', followed by the differences, one per line,\n"
+         "each starting with a TAB. A summary, and the reasons of the failures, go to\n"
+         "standard error.\n"
+         "--password is given to the dimmers whose discovery answer asks for a log-in.\n"
+         "Exit status 0 when every dimmer is unchanged or sent and checked (with\n"
+         "--dry-run: unchanged or would be sent), 1 when any failed or was not found."},
     };
     return specs;
 }
@@ -164,11 +202,23 @@ QString commandHelp(const CommandSpec &spec)
                                "  --output-dir DIR  with --all: the folder to write into\n");
     if (spec.kind == CtlCommand::Status)
         text += QStringLiteral("  --json          print the status as JSON\n");
+    if (spec.kind == CtlCommand::Upload)
+        text += QStringLiteral("  --verify        download again after the upload and compare\n");
+    if (spec.kind == CtlCommand::Restore)
+        text += QStringLiteral("  --dry-run       compare only: print what would be sent, send "
+                               "nothing\n");
     text += QStringLiteral("  --verbose       show the diagnostic log on standard error\n"
                            "  -h, --help      show this help\n\n");
     if (spec.kind == CtlCommand::Diff)
         text += QStringLiteral("Exit status: 0 equal, 3 different, 1 device, network or file "
                                "failure,\n2 usage error.\n");
+    else if (spec.kind == CtlCommand::Upload)
+        text += QStringLiteral("Exit status: 0 success, 1 device, network or file failure (with "
+                               "--verify also a\ndimmer that does not hold what was sent), 2 "
+                               "usage error.\n");
+    else if (spec.kind == CtlCommand::Restore)
+        text += QStringLiteral("Exit status: 0 every dimmer restored (or unchanged), 1 any "
+                               "dimmer failed or not\nfound, or DIR unusable, 2 usage error.\n");
     else
         text += QStringLiteral("Exit status: 0 success, 1 device, network or file failure, 2 "
                                "usage error.\n");
@@ -289,6 +339,8 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     const QCommandLineOption allOption(QStringLiteral("all"));
     const QCommandLineOption outputDirOption(QStringLiteral("output-dir"), QString(),
                                              QStringLiteral("DIR"));
+    const QCommandLineOption verifyOption(QStringLiteral("verify"));
+    const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
     const bool rigCommand = spec->kind == Download || spec->kind == Status;
     parser.addOption(helpOption);
     parser.addOption(verboseOption);
@@ -304,6 +356,10 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     }
     if (spec->kind == Status)
         parser.addOption(jsonOption);
+    if (spec->kind == Upload)
+        parser.addOption(verifyOption);
+    if (spec->kind == Restore)
+        parser.addOption(dryRunOption);
     if (spec->kind == Discover) {
         parser.addOption(targetOption);
         parser.addOption(waitOption);
@@ -351,7 +407,7 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
             result.targets.append(address);
         }
     }
-    if (!all && !spec->positionals.isEmpty() && spec->kind != Diff &&
+    if (!all && !spec->positionals.isEmpty() && spec->kind != Diff && spec->kind != Restore &&
         !parseIpv4(positionals.at(0), result.address))
         return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(positionals.at(0)),
                           shortUsage, message);
@@ -459,6 +515,11 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         break;
     case Upload:
         result.file = positionals.at(1);
+        result.verify = parser.isSet(verifyOption);
+        break;
+    case Restore:
+        result.inputDir = positionals.at(0);
+        result.dryRun = parser.isSet(dryRunOption);
         break;
     case Status:
         result.json = parser.isSet(jsonOption);

@@ -13,7 +13,7 @@
 class CtlCommand
 {
 public:
-    enum Kind { Discover, Download, Upload, Status, Label, ClearErrors, Diff };
+    enum Kind { Discover, Download, Upload, Status, Label, ClearErrors, Diff, Restore };
     enum ParseResult { Run, Help, UsageError };
 
     static constexpr int DefaultDiscoverWaitMs = 10000;
@@ -31,6 +31,9 @@ public:
     DiscoveryScope scope;        // discover: where the broadcasts go
     bool all = false;            // status, download: every dimmer found (or every --target)
     QString outputDir;           // download --all: the folder written into
+    QString inputDir;            // restore: the folder of configuration files
+    bool verify = false;         // upload: read back and compare after the send
+    bool dryRun = false;         // restore: compare only, send nothing
     int waitMs = DefaultDiscoverWaitMs;
     bool verbose = false;
 

@@ -231,7 +231,9 @@ void CtlRigSession::save(Dimmer &dimmer, const DimmerConfig &config)
     if (!file.commit())
         return fail(dimmer, QStringLiteral("can not write %1: %2").arg(path, file.errorString()));
     dimmer.done = true;
-    dimmer.line = escapeControlCharacters(config.name) + QLatin1Char('\t') + path;
+    // The folder comes from the command line and may hold anything.
+    dimmer.line =
+        escapeControlCharacters(config.name) + QLatin1Char('\t') + escapeControlCharacters(path);
     writeTo(stdout,
             dotted(dimmer.device.address) + QLatin1Char('\t') + dimmer.line + QLatin1Char('\n'));
 }
@@ -261,7 +263,8 @@ void CtlRigSession::fail(Dimmer &dimmer, const QString &why)
         return;
     dimmer.done = true;
     dimmer.failure = why;
-    dimmer.line = escapeControlCharacters(dimmer.device.name) + QStringLiteral("\tfailed: ") + why;
+    dimmer.line = escapeControlCharacters(dimmer.device.name) + QStringLiteral("\tfailed: ") +
+                  escapeControlCharacters(why);
     if (m_command.kind == CtlCommand::Download)
         writeTo(stdout, dotted(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
                             QLatin1Char('\n'));
@@ -313,7 +316,8 @@ void CtlRigSession::finish()
         if (!dimmer.failure.isEmpty())
             failures.append(QStringLiteral("%1 (%2): %3")
                                 .arg(dotted(dimmer.device.address),
-                                     escapeControlCharacters(dimmer.device.name), dimmer.failure));
+                                     escapeControlCharacters(dimmer.device.name),
+                                     escapeControlCharacters(dimmer.failure)));
     }
 
     if (m_command.kind == CtlCommand::Status) {

@@ -191,6 +191,7 @@ void CtlSession::connected()
         emit downloadConfig(addr);
         break;
     case CtlCommand::Discover:
+    case CtlCommand::Restore: // a session of its own
         break;
     }
 }
@@ -209,6 +210,54 @@ void CtlSession::uploadDone()
         return;
     }
     commandDone();
+}
+
+void CtlSession::readBack()
+{
+    // Where the dimmer answers now: at its new address when it moved.
+    m_readBackAddress = m_uploadConfig.ip.toIPv4Address() != m_command.address.toIPv4Address()
+                            ? m_uploadConfig.ip
+                            : m_command.address;
+    m_configs.clear();
+    m_afterHide = &CtlSession::readBackDone;
+    emit downloadConfig(m_readBackAddress);
+}
+
+void CtlSession::readBackDone()
+{
+    if (m_stage != Working)
+        return;
+    const QString dimmer = dotted(m_readBackAddress);
+    if (!m_errors.isEmpty() || m_configs.isEmpty())
+        return fail(
+            QStringLiteral("The upload to %1 ended, but the configuration could not be read back: "
+                           "what the dimmer holds is unknown.%2")
+                .arg(dimmer, m_errors.isEmpty()
+                                 ? QString()
+                                 : QLatin1Char('\n') + m_errors.join(QLatin1Char('\n'))));
+    // Only what a dimmer can hold: a name longer than its 32 bytes, or a
+    // password written with a leading zero, is no loss.
+    const ConfigComparison comparison(m_uploadConfig, m_configs.constLast(),
+                                      ConfigComparison::WireFields);
+    if (comparison.isEmpty()) {
+        writeTo(stderr,
+                QStringLiteral("Checked: the dimmer at %1 holds what was sent.\n").arg(dimmer));
+        return succeed();
+    }
+    QString lines;
+    for (const QString &line : comparison.lines())
+        lines += escapeControlCharacters(line) + QLatin1Char('\n');
+    writeTo(stdout, lines);
+    QStringList parts;
+    for (const ConfigPart &part : comparison.parts())
+        parts.append(part.text());
+    const int count = comparison.differences().size();
+    fail(QStringLiteral("The dimmer at %1 does not hold what was sent: %2 %3 (what was sent → "
+                        "what it holds), in %4. Send the file again.")
+             .arg(dimmer)
+             .arg(count)
+             .arg(count == 1 ? QStringLiteral("difference") : QStringLiteral("differences"))
+             .arg(parts.join(QStringLiteral(", "))));
 }
 
 void CtlSession::clearWordArrived()
@@ -237,13 +286,19 @@ void CtlSession::commandDone()
     case CtlCommand::Upload:
         if (m_uploadConfig.ip.toIPv4Address() != m_command.address.toIPv4Address()) {
             const QString moved = dotted(m_uploadConfig.ip);
-            if (m_removed.contains(m_uploadConfig.ip))
-                writeTo(stderr, QStringLiteral("The dimmer takes the address %1; it could not be "
-                                               "reconnected there.\n")
-                                    .arg(moved));
-            else
+            if (m_removed.contains(m_uploadConfig.ip)) {
+                const QString text = QStringLiteral("The dimmer takes the address %1; it could "
+                                                    "not be reconnected there.")
+                                         .arg(moved);
+                if (m_command.verify)
+                    return fail(text + QStringLiteral(" What it holds could not be checked."));
+                writeTo(stderr, text + QLatin1Char('\n'));
+            } else {
                 writeTo(stderr, QStringLiteral("The dimmer now answers at %1.\n").arg(moved));
+            }
         }
+        if (m_command.verify)
+            return readBack();
         return succeed();
     case CtlCommand::Label:
         return succeed();
@@ -272,6 +327,7 @@ void CtlSession::commandDone()
     }
     case CtlCommand::Status:
     case CtlCommand::Discover:
+    case CtlCommand::Restore:
         return;
     }
 }

@@ -70,6 +70,9 @@ private:
     void afterManager(void (CtlSession::*next)());
     void connected();
     void uploadDone();
+    // upload --verify: the configuration downloaded again after the upload.
+    void readBack();
+    void readBackDone();
     void clearWordArrived();
     void commandDone();
     void fail(const QString &message);
@@ -96,7 +99,8 @@ private:
     QList<DeviceInfo> m_refused;
     QList<DimmerConfig> m_configs;
     DimmerConfig m_uploadConfig;
-    DimmerConfig m_diffConfig; // diff: the file compared with the dimmer
+    QHostAddress m_readBackAddress; // upload --verify: where the dimmer answers after the upload
+    DimmerConfig m_diffConfig;      // diff: the file compared with the dimmer
     QList<QHostAddress> m_removed;
     QList<QAbstractSocket::SocketError> m_socketErrors;
     QString m_connectFailure; // why the connection could not be made

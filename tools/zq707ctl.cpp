@@ -4,6 +4,7 @@
 
 #include "connectionmanager.h"
 #include "ctlcommand.h"
+#include "ctlrestoresession.h"
 #include "ctlrigsession.h"
 #include "ctlsession.h"
 
@@ -70,7 +71,12 @@ int main(int argc, char *argv[])
         exitCode = code;
         QCoreApplication::exit(code);
     };
-    if (command.all) {
+    if (command.kind == CtlCommand::Restore) {
+        CtlRestoreSession session(manager, command);
+        QObject::connect(&session, &CtlRestoreSession::finished, &app, done);
+        QTimer::singleShot(0, &session, &CtlRestoreSession::start);
+        app.exec();
+    } else if (command.all) {
         CtlRigSession session(manager, command);
         QObject::connect(&session, &CtlRigSession::finished, &app, done);
         QTimer::singleShot(0, &session, &CtlRigSession::start);

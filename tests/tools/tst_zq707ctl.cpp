@@ -377,14 +377,17 @@ void TestZq707Ctl::help_data()
     QTest::newRow("download")
         << QStringList{"download", "-h"}
         << "Usage: zq707ctl download ADDR [--password P] --output FILE.cfg707";
-    QTest::newRow("upload") << QStringList{"upload", "--help"}
-                            << "Usage: zq707ctl upload   ADDR FILE.cfg707 [--password P]";
+    QTest::newRow("upload")
+        << QStringList{"upload", "--help"}
+        << "Usage: zq707ctl upload   ADDR FILE.cfg707 [--password P] [--verify]";
     QTest::newRow("status") << QStringList{"status", "--help"}
                             << "Usage: zq707ctl status   ADDR [--password P] [--json]";
     QTest::newRow("label") << QStringList{"label", "--help"}
                            << "Usage: zq707ctl label    ADDR TEXT [--password P]";
     QTest::newRow("clear-errors") << QStringList{"clear-errors", "127.0.50.1", "--help"}
                                   << "Usage: zq707ctl clear-errors ADDR [--password P]";
+    QTest::newRow("restore") << QStringList{"restore", "--help"}
+                             << "Usage: zq707ctl restore  DIR [--password P] [--dry-run]";
 }
 
 void TestZq707Ctl::help()
