@@ -3,6 +3,7 @@
 #include "configlist.h"
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
+#include "sendflow.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -92,6 +93,8 @@ private slots:
     void changeDimmerName(QListWidgetItem *item);
     void showNetworkDialog();
     void addDimmerByAddress();
+    void sendAllChanged();
+    void setCompareBeforeSending(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -133,6 +136,11 @@ private:
     QString sendProblem(const DimmerConfig &config, const QHostAddress &target) const;
     // Emits the upload of entry `id` to `target` and records what was sent.
     void sendEntry(EntryId id, const QHostAddress &target, bool takeOwnAddress);
+    // Sends `items` through a SendFlow (with the comparison and the check
+    // when "Compare before sending" is on).
+    void startSend(const QList<SendFlow::Item> &items, bool many,
+                   const QStringList &leftAlone = QStringList());
+    void connectSendActions();
 
     Ui::MainWindow *ui;
     QSignalMapper m_languageMapper;
