@@ -217,9 +217,10 @@ void TestMainWindowNet::mainRoad()
     QStringList problems;
 
     // Discover; the protected dimmer refuses a wrong password and is offered again.
+    // Each log-in round downloads the dimmers it connected.
     answerer.expect("Devices", "", selectAll(3, QString(), "999", &problems));
     answerer.expect("Get configs", "Would you like to get configs from devices?",
-                    ModalAnswerer::press(QMessageBox::No));
+                    ModalAnswerer::press(QMessageBox::Yes));
     answerer.expect("Devices", "", selectAll(1, WrongPasswords, "1234", &problems));
     answerer.expect("Get configs", "Would you like to get configs from devices?",
                     ModalAnswerer::press(QMessageBox::Yes));
@@ -487,13 +488,13 @@ void TestMainWindowNet::discoverAndConnect(MainWindow &window, ModalAnswerer &an
     QTRY_COMPARE_WITH_TIMEOUT(list(window)->count(), rows, NetTimeoutMs);
 }
 
-// The fan maximum of the current entry set to a value it does not have;
+// The fan maximum of the current entry set to 50 (51 when it was 50);
 // returns the old value.
 static int editFan(MainWindow &window)
 {
     auto *fan = window.findChild<QSpinBox *>(QStringLiteral("sBMaxFan"));
     const int old = fan->value();
-    fan->setValue(old == 77 ? 78 : 77);
+    fan->setValue(old == 50 ? 51 : 50);
     return old;
 }
 
@@ -540,7 +541,7 @@ void TestMainWindowNet::compareBeforeSend()
     WAIT_FOR_BOXES(answerer);
     COMPARE_LINES(lines, QStringList({"Sending changes these settings on the dimmer:",
                                       QString("Devices: name \"%1\" → \"Front\"").arg(name),
-                                      QString("Settings: fan max %1 → 77").arg(oldFan)}));
+                                      QString("Settings: fan max %1 → 50").arg(oldFan)}));
     QCOMPARE(notice, QString());
     QTest::qWait(500);
     QCOMPARE(sent.size(), 0);
@@ -593,7 +594,7 @@ void TestMainWindowNet::readBackMismatch()
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.done(), qPrintable(answerer.report()), NetTimeoutMs);
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
     QCOMPARE(text, QString("Forgetful does not hold everything that was sent:\n"
-                           "Settings: fan max 77 → %1\n\nSend the configuration again.")
+                           "Settings: fan max 50 → %1\n\nSend the configuration again.")
                        .arg(oldFan));
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
     qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
@@ -658,9 +659,9 @@ void TestMainWindowNet::sendAllChanged()
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
     COMPARE_LINES(
         lines, QStringList({"Sending changes these settings on 2 dimmer(s):", "Rig 1 (127.0.70.45)",
-                            QString("    Settings: fan max %1 → 77").arg(oldFans[0]),
+                            QString("    Settings: fan max %1 → 50").arg(oldFans[0]),
                             "Rig 2 (127.0.70.46)",
-                            QString("    Settings: fan max %1 → 77").arg(oldFans[1])}));
+                            QString("    Settings: fan max %1 → 50").arg(oldFans[1])}));
     QCOMPARE(leftAlone, QString("Not sent:\nAbsent [127.0.70.47]: not connected"));
     QCOMPARE(sent.size(), 2);
     QCOMPARE(summary, QString("Configurations sent and checked: 2 of 2."));
