@@ -142,6 +142,7 @@ private slots:
     void compareBeforeSend();
     void readBackMismatch();
     void sendAllChanged();
+    void compareBeforeReaddressing();
 
 private:
     static QListWidget *list(MainWindow &w)
@@ -671,6 +672,67 @@ void TestMainWindowNet::sendAllChanged()
                                "Not sent:", "    Absent [127.0.70.47]: not connected"}));
     QCOMPARE(labels(list(window)),
              QStringList({"Rig 1 [127.0.70.45]", "Rig 2 [127.0.70.46]", "Absent [127.0.70.47] *"}));
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+// A local entry sent to a dimmer at another address: the "Different IP"
+// question keeps its place, the comparison says at the top that the address
+// changes, and the check runs once the dimmer is back at its new address.
+void TestMainWindowNet::compareBeforeReaddressing()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.70.50", "--name", "Mover", "--restart-delay-ms", "300",
+                        "--state", m_dir->filePath("mover")}),
+             qPrintable(sim.log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.50");
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), true);
+    MainWindow window;
+    window.show();
+    auto *monitor = window.findChild<ChannelsWidget *>();
+    ModalAnswerer answerer;
+    QStringList problems;
+    answerer.expect("Devices", "", selectAll(1, QString(), QString(), &problems));
+    answerer.expect("Get configs", QString(), ModalAnswerer::press(QMessageBox::No));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QTRY_COMPARE_WITH_TIMEOUT(deviceAddresses(monitor), QStringList({"127.0.70.50"}), NetTimeoutMs);
+
+    DimmerConfig local;
+    local.name = "Moved";
+    local.ip = QHostAddress("127.0.70.59");
+    local.netmask = QHostAddress("255.0.0.0");
+    local.gateway = QHostAddress("127.0.70.254");
+    const QString path = m_dir->filePath("moved.cfg707");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(local.toJson());
+    }
+    QVERIFY(window.openConfigFile(path));
+    QString notice;
+    QStringList lines;
+    answerer.expect("Device", "Select device to upload config.", chooseContaining("(127.0.70.50)"));
+    answerer.expect("Different IP", "Device IP and config's IP are different. Continue?",
+                    ModalAnswerer::press(QMessageBox::Yes));
+    answerer.expect("Compare before sending", QString(), [&](QWidget *box) {
+        auto *dialog = qobject_cast<CompareDialog *>(box);
+        QVERIFY(dialog);
+        notice = dialog->addressNotice();
+        lines = dialog->listedLines();
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBSend")), Qt::LeftButton);
+    });
+    release(window, "pBSendConfig");
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.done(), qPrintable(answerer.report()), NetTimeoutMs);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
+    QCOMPARE(notice, QString("Device IP and config's IP are different.\nDimmer address: "
+                             "127.0.70.50\nConfiguration IP: 127.0.70.59, mask 255.0.0.0"));
+    QVERIFY2(lines.contains("Devices: name \"Mover\" → \"Moved\""), qPrintable(lines.join("; ")));
+    QVERIFY2(lines.contains("Settings: IP 127.0.70.50 → 127.0.70.59"),
+             qPrintable(lines.join("; ")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(),
+                              QString("Moved: configuration sent and checked."), NetTimeoutMs);
+    QCOMPARE(deviceAddresses(monitor), QStringList({"127.0.70.59"}));
+    QCOMPARE(labels(list(window)), QStringList({"Moved [127.0.70.59]"}));
     qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
 }
 
