@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int StatusMessageMs = 15000;
+// Longer than the slowest send and check (a restart on a new address takes
+// up to 30 s): a dimmer whose result never comes is then given up, so that
+// it can be sent to again.
+constexpr int CheckGiveUpMs = 120000;
 
 QString dotted(const QHostAddress &address)
 {
@@ -216,6 +220,15 @@ void SendFlow::compareAndAsk()
     if (!send)
         return finish();
     sendAll();
+    QTimer::singleShot(CheckGiveUpMs, this, [this] {
+        for (Entry &entry : m_entries) {
+            if (entry.state == State::Sent) {
+                entry.state = State::CheckFailed;
+                entry.reason = tr("no result came");
+            }
+        }
+        checksEnded();
+    });
     checksEnded();
 }
 
@@ -314,10 +327,11 @@ void SendFlow::reportOne(const Entry &entry)
                                            StatusMessageMs);
         break;
     case State::Mismatch:
-        QMessageBox::critical(m_window, tr("Check after sending"),
-                              tr("%1 does not hold everything that was sent:\n%2\n\nSend the "
-                                 "configuration again.")
-                                  .arg(name, entry.lines.join(QLatin1Char('\n'))));
+        QMessageBox::critical(
+            m_window, tr("Check after sending"),
+            tr("%1 does not hold everything that was sent (sent → read back):\n%2\n\n"
+               "Send the configuration again.")
+                .arg(name, entry.lines.join(QLatin1Char('\n'))));
         break;
     case State::CheckFailed:
         QMessageBox::critical(
@@ -350,7 +364,8 @@ void SendFlow::reportMany()
         case State::Mismatch:
             ++sent;
             allGood = false;
-            lines.append(tr("%1: does not hold everything that was sent; send it again:")
+            lines.append(tr("%1: does not hold everything that was sent (sent → read back); send "
+                            "it again:")
                              .arg(entry.heading));
             for (const QString &line : entry.lines)
                 lines.append(QStringLiteral("    ") + line);

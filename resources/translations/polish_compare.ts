@@ -172,11 +172,11 @@ IP konfiguracji: %2, maska %3</translation>
         <translation>Sprawdzenie po wysłaniu</translation>
     </message>
     <message>
-        <source>%1 does not hold everything that was sent:
+        <source>%1 does not hold everything that was sent (sent → read back):
 %2
 
 Send the configuration again.</source>
-        <translation>%1 nie ma wszystkiego, co zostało wysłane:
+        <translation>%1 nie ma wszystkiego, co zostało wysłane (wysłano → odczytano):
 %2
 
 Wyślij konfigurację ponownie.</translation>
@@ -190,8 +190,8 @@ Wyślij konfigurację ponownie.</translation>
         <translation>%1: wysłano i sprawdzono.</translation>
     </message>
     <message>
-        <source>%1: does not hold everything that was sent; send it again:</source>
-        <translation>%1: nie ma wszystkiego, co zostało wysłane; wyślij ponownie:</translation>
+        <source>%1: does not hold everything that was sent (sent → read back); send it again:</source>
+        <translation>%1: nie ma wszystkiego, co zostało wysłane (wysłano → odczytano); wyślij ponownie:</translation>
     </message>
     <message>
         <source>%1: sent, but not checked: %2</source>
@@ -200,6 +200,10 @@ Wyślij konfigurację ponownie.</translation>
     <message>
         <source>%1: not sent whole: %2</source>
         <translation>%1: nie wysłano w całości: %2</translation>
+    </message>
+    <message>
+        <source>no result came</source>
+        <translation>nie nadszedł żaden wynik</translation>
     </message>
     <message>
         <source>Configurations sent and checked: %1 of %2.</source>

@@ -594,7 +594,7 @@ void TestMainWindowNet::readBackMismatch()
     release(window, "pBSendConfig");
     QTRY_VERIFY2_WITH_TIMEOUT(answerer.done(), qPrintable(answerer.report()), NetTimeoutMs);
     QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
-    QCOMPARE(text, QString("Forgetful does not hold everything that was sent:\n"
+    QCOMPARE(text, QString("Forgetful does not hold everything that was sent (sent → read back):\n"
                            "Settings: fan max 50 → %1\n\nSend the configuration again.")
                        .arg(oldFan));
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
