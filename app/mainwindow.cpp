@@ -5,6 +5,7 @@
 #include "channelspage.h"
 #include "channelswidget.h"
 #include "confighistory.h"
+#include "configfolder.h"
 #include "connectionmanager.h"
 #include "contactdialog.h"
 #include "devicesdialog.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(QWidget *parent)
     startConnectionManager();
     connectWindow();
     connectNetworkActions();
+    connectSendActions();
 
     ui->lWDimmers->setMinimumWidth(230);
     ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -490,7 +492,7 @@ void MainWindow::sendConfig()
             showError(problem);
             return;
         }
-        sendEntry(id, config.address, true);
+        startSend({{id, config.address, true, {}, false}}, false);
         return;
     }
 
@@ -509,7 +511,7 @@ void MainWindow::sendConfig()
         return;
     }
     if (sameIPv4(target, m_list->record(id).ip)) {
-        sendEntry(id, target, false);
+        startSend({{id, target, false, {}, false}}, false);
         return;
     }
     QMessageBox question(QMessageBox::Warning, tr("Different IP"),
@@ -550,10 +552,7 @@ void MainWindow::sendConfig()
         showError(problem);
         return;
     }
-    sendEntry(id, target, true);
-    for (const EntryId other : qAsConst(stale))
-        m_list->remove(other);
-    m_list->setCurrent(id);
+    startSend({{id, target, true, stale, true}}, false);
 }
 
 void MainWindow::copyConfig()
@@ -979,4 +978,109 @@ void MainWindow::addressSearched(QHostAddress addr, QList<DeviceInfo> _devs)
         return;
     }
     devicesFound(fresh, false);
+}
+
+// ---------------------------------------------------------------------------
+// Sending with the comparison and the check, several at once, whole folders
+
+namespace {
+const char *const CompareSetting = "compareBeforeSending";
+}
+
+void MainWindow::connectSendActions()
+{
+    ui->actionCompareBeforeSending->setChecked(
+        QSettings().value(QLatin1String(CompareSetting), true).toBool());
+    setCompareBeforeSending(ui->actionCompareBeforeSending->isChecked());
+    connect(ui->actionCompareBeforeSending, &QAction::toggled, this,
+            &MainWindow::setCompareBeforeSending);
+    connect(ui->actionSendAllChanged, &QAction::triggered, this, &MainWindow::sendAllChanged);
+    connect(ui->actionSaveAll, &QAction::triggered, this, [this] {
+        ConfigFolder::saveAll(this, m_list, [this](const QString &path, const DimmerConfig &c) {
+            return writeConfigFile(path, c);
+        });
+    });
+    connect(ui->actionOpenFolder, &QAction::triggered, this,
+            [this] { ConfigFolder::openFolder(this, m_list); });
+}
+
+void MainWindow::setCompareBeforeSending(bool on)
+{
+    QSettings().setValue(QLatin1String(CompareSetting), on);
+    // Queued like every request, so it reaches the manager before any send
+    // asked for after it.
+    QMetaObject::invokeMethod(m_manager, "setCheckUploads", Qt::QueuedConnection, Q_ARG(bool, on));
+}
+
+void MainWindow::startSend(const QList<SendFlow::Item> &items, bool many,
+                           const QStringList &leftAlone)
+{
+    auto *flow = new SendFlow(
+        this, m_list, m_manager,
+        [this](EntryId id, const QHostAddress &target, bool takeOwnAddress) {
+            sendEntry(id, target, takeOwnAddress);
+        },
+        ui->actionCompareBeforeSending->isChecked(), many);
+    flow->start(items, leftAlone);
+}
+
+void MainWindow::sendAllChanged()
+{
+    const QList<DeviceInfo> devices =
+        m_channelsWidget ? m_channelsWidget->devices() : QList<DeviceInfo>();
+    if (devices.isEmpty()) {
+        QMessageBox::warning(this, tr("Connection error"),
+                             tr("You are not connected with any dimmer. Try to connect first"));
+        return;
+    }
+    const QList<EntryId> changed = m_list->changedIds();
+    if (changed.isEmpty()) {
+        QMessageBox::information(this, SendFlow::sendAllTitle(),
+                                 tr("No configuration has changed since it was read, opened, "
+                                    "saved or sent."));
+        return;
+    }
+    QList<SendFlow::Item> items;
+    QStringList leftAlone;
+    QList<quint32> twice; // dimmers with more than one changed entry
+    for (const EntryId id : changed) {
+        const DimmerConfig &config = m_list->record(id);
+        const QString label = m_list->label(id);
+        if (isLocal(config.address)) {
+            leftAlone.append(
+                tr("%1: belongs to no dimmer yet; send it with Send configuration").arg(label));
+            continue;
+        }
+        const bool connected =
+            std::any_of(devices.cbegin(), devices.cend(), [&config](const DeviceInfo &d) {
+                return sameIPv4(d.address, config.address);
+            });
+        if (!connected) {
+            leftAlone.append(tr("%1: not connected").arg(label));
+            continue;
+        }
+        const QString problem = sendProblem(config, config.address);
+        if (!problem.isEmpty()) {
+            leftAlone.append(QStringLiteral("%1: %2").arg(label, problem));
+            continue;
+        }
+        const auto same = std::find_if(items.begin(), items.end(), [&](const SendFlow::Item &i) {
+            return sameIPv4(i.target, config.address);
+        });
+        if (twice.contains(config.address.toIPv4Address())) {
+            leftAlone.append(tr("%1: another changed entry is for the same dimmer").arg(label));
+            continue;
+        }
+        if (same != items.end()) {
+            twice.append(config.address.toIPv4Address());
+            // Which of the two the dimmer should hold is the user's choice.
+            leftAlone.append(tr("%1: another changed entry is for the same dimmer").arg(label));
+            leftAlone.append(tr("%1: another changed entry is for the same dimmer")
+                                 .arg(m_list->label(same->id)));
+            items.erase(same);
+            continue;
+        }
+        items.append({id, config.address, true, {}, false});
+    }
+    startSend(items, true, leftAlone);
 }

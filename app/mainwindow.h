@@ -3,6 +3,7 @@
 #include "configlist.h"
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
+#include "sendflow.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -96,6 +97,8 @@ private slots:
     void showNetworkDialog();
     void addDimmerByAddress();
     void revertEntry();
+    void sendAllChanged();
+    void setCompareBeforeSending(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -137,6 +140,11 @@ private:
     QString sendProblem(const DimmerConfig &config, const QHostAddress &target) const;
     // Emits the upload of entry `id` to `target` and records what was sent.
     void sendEntry(EntryId id, const QHostAddress &target, bool takeOwnAddress);
+    // Sends `items` through a SendFlow (with the comparison and the check
+    // when "Compare before sending" is on).
+    void startSend(const QList<SendFlow::Item> &items, bool many,
+                   const QStringList &leftAlone = QStringList());
+    void connectSendActions();
 
     Ui::MainWindow *ui;
     QSignalMapper m_languageMapper;

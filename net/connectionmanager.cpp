@@ -355,10 +355,23 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
     if (devs.isEmpty())
         return;
     auto pending = std::make_shared<int>(devs.size());
-    const auto settle = [this, pending] {
+    // `session` is the dimmer's connection when it is back, else null.
+    const auto settle = [this, pending](const DeviceInfo &device, DeviceSession *session) {
         // The wait box stays until the last of them is back (or given up).
         if (--*pending == 0)
             emit hideWait();
+        // An upload that readdressed the dimmer is checked now that it is back.
+        const auto check = m_checksAfterReconnect.find(device.address.toIPv4Address());
+        if (check == m_checksAfterReconnect.end())
+            return;
+        const PendingCheck pendingCheck = check.value();
+        m_checksAfterReconnect.erase(check);
+        if (session)
+            readBack(session, pendingCheck.sentTo, pendingCheck.sent);
+        else
+            emit uploadCheckFailed(
+                pendingCheck.sentTo,
+                tr("The dimmer did not come back at %1.").arg(dottedIpv4(device.address)));
     };
     for (const DevicePassword &entry : qAsConst(devs)) {
         const DeviceInfo device = entry.first;
@@ -370,31 +383,33 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
                       [this, session, device, entry, settle](DeviceSession::Outcome outcome,
                                                              QAbstractSocket::SocketError) {
                           if (outcome == DeviceSession::Outcome::Cancelled) {
-                              settle();
+                              settle(device, nullptr);
                               return;
                           }
                           if (outcome != DeviceSession::Outcome::Done) {
                               closeSession(session);
                               emit removeConnection(device.address);
-                              settle();
+                              settle(device, nullptr);
                               return;
                           }
                           if (!device.loginRequired) {
                               session->setEstablished();
-                              settle();
+                              settle(device, session);
                               return;
                           }
                           session->logIn(entry.second, [this, session, device, settle](
                                                            const DeviceSession::Result &result) {
+                              bool back = false;
                               if (!result.cancelled()) {
                                   if (result.ok()) {
                                       session->setEstablished();
+                                      back = true;
                                   } else {
                                       closeSession(session);
                                       emit removeConnection(device.address);
                                   }
                               }
-                              settle();
+                              settle(device, back ? session : nullptr);
                           });
                       });
     }
@@ -515,44 +530,109 @@ void ConnectionManager::downloadWithRetry(
     });
 }
 
-void ConnectionManager::downloadConfig(QHostAddress addr)
+void ConnectionManager::downloadFrom(
+    const QHostAddress &addr, bool reportMissing,
+    std::function<void(const QHostAddress &, const DimmerConfig &)> delivered,
+    std::function<void(const QHostAddress &)> failed, std::function<void()> ended)
 {
-    emit showWait(tr("Downloading configuration. Please wait"), 0);
     QList<DeviceSession *> sessions;
     for (DeviceSession *session : established()) {
         if (sameDevice(session, addr))
             sessions.append(session);
     }
     if (sessions.isEmpty()) {
-        emit hideWait();
+        if (reportMissing)
+            failed(addr);
+        ended();
         return;
     }
-    struct Round
-    {
-        int pending = 0;
-        bool failed = false;
-    };
-    auto round = std::make_shared<Round>();
-    round->pending = sessions.size();
+    auto pending = std::make_shared<int>(sessions.size());
     for (DeviceSession *session : qAsConst(sessions)) {
         const QHostAddress address = session->address();
         auto config = std::make_shared<DimmerConfig>();
-        session->download(config,
-                          [this, round, config, address](const DeviceSession::Result &result) {
-                              if (result.ok()) {
-                                  emit appendConfig(*config);
-                                  emit downloadFinished(address, true);
-                              } else if (!result.cancelled()) {
-                                  round->failed = true;
-                                  emit downloadFinished(address, false);
-                              }
-                              if (--round->pending > 0)
-                                  return;
-                              emit hideWait();
-                              if (round->failed)
-                                  emit errorOccured(tr("Error while downloading configuration"));
-                          });
+        session->download(config, [pending, config, address, delivered, failed,
+                                   ended](const DeviceSession::Result &result) {
+            if (result.ok())
+                delivered(address, *config);
+            else if (!result.cancelled())
+                failed(address);
+            if (--*pending == 0)
+                ended();
+        });
     }
+}
+
+void ConnectionManager::downloadConfig(QHostAddress addr)
+{
+    emit showWait(tr("Downloading configuration. Please wait"), 0);
+    auto anyFailed = std::make_shared<bool>(false);
+    downloadFrom(
+        addr, false,
+        [this](const QHostAddress &address, const DimmerConfig &config) {
+            emit appendConfig(config);
+            emit downloadFinished(address, true);
+        },
+        [this, anyFailed](const QHostAddress &address) {
+            *anyFailed = true;
+            emit downloadFinished(address, false);
+        },
+        [this, anyFailed] {
+            emit hideWait();
+            if (*anyFailed)
+                emit errorOccured(tr("Error while downloading configuration"));
+        });
+}
+
+void ConnectionManager::fetchConfig(QHostAddress addr)
+{
+    // Fetches asked for together (one per dimmer of a send to many) keep one
+    // wait box open until the last is in.
+    ++m_fetchesRunning;
+    emit showWait(tr("Downloading configuration. Please wait"), 0);
+    auto fetched = std::make_shared<QList<QPair<QHostAddress, DimmerConfig>>>();
+    auto failures = std::make_shared<QList<QHostAddress>>();
+    downloadFrom(
+        addr, true,
+        [fetched](const QHostAddress &address, const DimmerConfig &config) {
+            fetched->append(qMakePair(address, config));
+        },
+        [failures](const QHostAddress &address) { failures->append(address); },
+        [this, addr, fetched, failures] {
+            if (--m_fetchesRunning == 0)
+                emit hideWait();
+            for (const auto &entry : qAsConst(*fetched))
+                emit configFetched(entry.first, entry.second);
+            if (!failures->isEmpty()) {
+                emit errorOccured(tr("Error while downloading configuration"));
+                emit fetchFailed(addr);
+            }
+        });
+}
+
+void ConnectionManager::setCheckUploads(bool on)
+{
+    m_checkUploads = on;
+}
+
+void ConnectionManager::readBack(DeviceSession *session, const QHostAddress &sentTo,
+                                 const DimmerConfig &sent)
+{
+    if (!m_sessions.contains(session) || session->isClosed()) {
+        emit uploadCheckFailed(sentTo, tr("The connection was closed before the check."));
+        return;
+    }
+    emit showWait(
+        tr("Checking the configuration of %1. Please wait").arg(dottedIpv4(session->address())), 0);
+    downloadWithRetry(
+        session, [this, sentTo, sent](DeviceSession::Outcome outcome, DimmerConfig readBack) {
+            emit hideWait();
+            if (outcome == DeviceSession::Outcome::Done)
+                emit uploadChecked(sentTo, sent, readBack);
+            else if (outcome == DeviceSession::Outcome::Failed)
+                emit uploadCheckFailed(sentTo, tr("The configuration could not be read back."));
+            else
+                emit uploadCheckFailed(sentTo, tr("The connection was closed before the check."));
+        });
 }
 
 void ConnectionManager::getAllconfigs()
@@ -632,9 +712,12 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
         bool partial = false;
         QList<DeviceSession *> toRemove;
         QList<DevicePassword> toReconnect;
+        QList<DeviceSession *> toCheck; // read back at once, on the same address
     };
     auto round = std::make_shared<Round>();
-    const auto finishRound = [this, round] {
+    // The setting of the moment the send was asked for holds for it.
+    const bool check = m_checkUploads;
+    const auto finishRound = [this, round, addr, config] {
         emit hideWait();
         for (DeviceSession *session : qAsConst(round->toRemove)) {
             if (!m_sessions.contains(session))
@@ -659,6 +742,8 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
                            tr("The dimmer now holds part of the new configuration; send it again.");
             emit errorOccured(message);
         }
+        for (DeviceSession *session : qAsConst(round->toCheck))
+            readBack(session, addr, config);
     };
 
     QList<DeviceSession *> sessions;
@@ -668,14 +753,18 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
     }
     if (sessions.isEmpty()) {
         finishRound();
+        if (check)
+            emit uploadCheckFailed(addr, tr("The dimmer is not connected."));
         return;
     }
     round->pending = sessions.size();
     for (DeviceSession *session : qAsConst(sessions)) {
-        session->upload(config, [this, round, session, config,
-                                 finishRound](const DeviceSession::Result &result) {
+        session->upload(config, [this, round, session, config, finishRound, check,
+                                 addr](const DeviceSession::Result &result) {
             if (result.cancelled()) {
                 // The connection was ended meanwhile; nothing more to say about it.
+                if (check)
+                    emit uploadCheckFailed(addr, tr("The connection was closed before the check."));
             } else if (!result.ok()) {
                 round->failed = true;
                 round->partial = round->partial || result.written > 0;
@@ -685,6 +774,8 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
                 // later log-ins (after a reconnection, or now that passwords
                 // are on) must use it.
                 session->setLogin(config.passwords, loginPassword(config.admin));
+                if (check)
+                    round->toCheck.append(session);
             } else {
                 // The dimmer restarts on its new address: this connection is done for.
                 round->toRemove.append(session);
@@ -696,6 +787,9 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
                 device.channelCount = config.channels.size();
                 device.loginRequired = config.passwords;
                 round->toReconnect.append(qMakePair(device, loginPassword(config.admin)));
+                // Read back once it is there again.
+                if (check)
+                    m_checksAfterReconnect.insert(config.ip.toIPv4Address(), {addr, config});
             }
             if (--round->pending == 0)
                 finishRound();

@@ -109,6 +109,19 @@ signals:
     // A download of `addr` has ended: on success just after its appendConfig,
     // on failure just before the error message.
     void downloadFinished(QHostAddress addr, bool ok);
+    // fetchConfig's result; a fetch that fails brings errorOccured (as a
+    // download does) and fetchFailed.
+    void configFetched(QHostAddress addr, DimmerConfig config);
+    void fetchFailed(QHostAddress addr);
+    // The read-back after an upload to `addr` (the address sendConfig was
+    // given, also when the dimmer has moved since): `sent` is the record
+    // sendConfig was given, `readBack` what the dimmer holds now. Compare
+    // with ConfigComparison(sent, readBack, ConfigComparison::WireFields).
+    void uploadChecked(QHostAddress addr, DimmerConfig sent, DimmerConfig readBack);
+    // The read-back after an upload to `addr` could not be done: the dimmer
+    // did not come back on its new address, the connection went, the
+    // download failed. An upload that failed itself brings uploadFailed instead.
+    void uploadCheckFailed(QHostAddress addr, QString reason);
 
 public slots:
     void searchDevices();
@@ -124,6 +137,17 @@ public slots:
     // A search that asks `addr` alone and waits one search window, with no
     // effect on the open connections; the result comes as addressSearched.
     void searchAddress(QHostAddress addr);
+    // Downloads `addr`'s configuration as downloadConfig does (same
+    // exchanges, wait box and messages) but hands it back through
+    // configFetched instead of appendConfig, so that it can be compared with
+    // what is about to be sent without becoming an entry. Fetches asked for
+    // together share one wait box.
+    void fetchConfig(QHostAddress addr);
+    // When on (off at start), every upload that ends well is followed by a
+    // read-back of the dimmer, after it is back on its new address if the
+    // upload readdressed it; the result comes as uploadChecked or
+    // uploadCheckFailed. An upload takes the setting of the moment it is asked for.
+    void setCheckUploads(bool on);
 
 private slots:
     void getStatuses();
@@ -156,6 +180,24 @@ private:
 
     // Every session in the order it was made, those still being opened too.
     QList<DeviceSession *> m_sessions;
+    // Downloads `addr` as downloadConfig does; `delivered` gets each record,
+    // `failed` runs for each failed download (also when `addr` is not
+    // connected and `reportMissing` is set). `ended` runs when all are over.
+    void downloadFrom(const QHostAddress &addr, bool reportMissing,
+                      std::function<void(const QHostAddress &, const DimmerConfig &)> delivered,
+                      std::function<void(const QHostAddress &)> failed,
+                      std::function<void()> ended);
+    // The read-back of an upload to `sentTo` of `sent`, from `session`.
+    void readBack(DeviceSession *session, const QHostAddress &sentTo, const DimmerConfig &sent);
+    struct PendingCheck
+    {
+        QHostAddress sentTo;
+        DimmerConfig sent;
+    };
+    // Read-backs that wait for a readdressed dimmer, by its new IPv4 address.
+    QHash<quint32, PendingCheck> m_checksAfterReconnect;
+    bool m_checkUploads = false;
+    int m_fetchesRunning = 0;
     QTimer *m_statusTimer = nullptr;
     QList<QHostAddress> m_discoveryTargets;
     DiscoveryScope m_discoveryScope;

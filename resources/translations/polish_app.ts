@@ -435,6 +435,44 @@ IP konfiguracji: %2, maska %3</translation>
     <message>
         <source>load from file</source>
         <translation>wczytanie z pliku</translation>
+        <source>Save all configurations…</source>
+        <translation>Zapisz wszystkie konfiguracje…</translation>
+    </message>
+    <message>
+        <source>Open folder…</source>
+        <translation>Otwórz folder…</translation>
+    </message>
+    <message>
+        <source>Send all changed configurations</source>
+        <translation>Wyślij wszystkie zmienione konfiguracje</translation>
+    </message>
+    <message>
+        <source>Compare before sending</source>
+        <translation>Porównaj przed wysłaniem</translation>
+    </message>
+    <message>
+        <source>Show what a send will change before sending, and read the dimmer back afterwards</source>
+        <translation>Pokaż, co zmieni wysłanie, zanim nastąpi, i odczytaj ściemniacz po wysłaniu</translation>
+    </message>
+    <message>
+        <source>%1 is not connected. Connect to it with Discover first.</source>
+        <translation>%1 nie jest połączony. Najpierw połącz się z nim przez Wyszukaj.</translation>
+    </message>
+    <message>
+        <source>No configuration has changed since it was read, opened, saved or sent.</source>
+        <translation>Żadna konfiguracja nie zmieniła się od odczytu, otwarcia, zapisu lub wysłania.</translation>
+    </message>
+    <message>
+        <source>%1: belongs to no dimmer yet; send it with Send configuration</source>
+        <translation>%1: nie należy jeszcze do żadnego ściemniacza; wyślij ją przez Wyślij konfigurację</translation>
+    </message>
+    <message>
+        <source>%1: not connected</source>
+        <translation>%1: nie połączony</translation>
+    </message>
+    <message>
+        <source>%1: another changed entry is for the same dimmer</source>
+        <translation>%1: inna zmieniona pozycja jest dla tego samego ściemniacza</translation>
     </message>
 </context>
 </TS>

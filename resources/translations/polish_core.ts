@@ -63,6 +63,26 @@
         <source>Asking %1. Please wait.</source>
         <translation>Odpytywanie %1. Proszę czekać.</translation>
     </message>
+    <message>
+        <source>The dimmer did not come back at %1.</source>
+        <translation>Ściemniacz nie pojawił się ponownie pod adresem %1.</translation>
+    </message>
+    <message>
+        <source>The connection was closed before the check.</source>
+        <translation>Połączenie zostało zamknięte przed sprawdzeniem.</translation>
+    </message>
+    <message>
+        <source>Checking the configuration of %1. Please wait</source>
+        <translation>Sprawdzanie konfiguracji %1. Proszę czekać</translation>
+    </message>
+    <message>
+        <source>The configuration could not be read back.</source>
+        <translation>Nie można było odczytać konfiguracji z powrotem.</translation>
+    </message>
+    <message>
+        <source>The dimmer is not connected.</source>
+        <translation>Ściemniacz nie jest połączony.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

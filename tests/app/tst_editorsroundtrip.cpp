@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -86,6 +87,8 @@ private slots:
         QVERIFY2(sim.start({"--address", DimmerAddress, "--restart-delay-ms", "300"}),
                  qPrintable(sim.log()));
 
+        // This is about the editors' records; the send goes straight out.
+        QSettings().setValue(QStringLiteral("compareBeforeSending"), false);
         MainWindow window;
         window.resize(900, 767);
         window.show();

@@ -137,6 +137,7 @@ private slots:
     void openErrors();
     void openSameFileTwice();
     void loadIntoCurrent();
+    void saveAllAndOpenFolder();
     void saveNames_data();
     void saveNames();
     void saveUnwritable();
@@ -194,6 +195,9 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     QSettings().clear();
+    // No dimmer answers here: a send goes straight out, without the
+    // comparison and the check (those are tested against simulated dimmers).
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), false);
     // The application name holds a slash; the default template would use it.
     m_dir.reset(new QTemporaryDir(QDir::tempPath() + "/zq707-window-XXXXXX"));
     QVERIFY(m_dir->isValid());
@@ -579,6 +583,97 @@ void TestMainWindow::loadIntoCurrent()
     QCOMPARE(window.configurations().at(0).fancfg.min, other.fancfg.min);
     // Labelled from the loaded ip, and marked: loading is an edit of the entry.
     QCOMPARE(list(window)->item(0)->text(), QString("Other [127.0.70.6] *"));
+}
+
+// Save all writes one file per entry, named from its name and address, and
+// leaves every entry unchanged; a second Save all into the same folder asks
+// before it touches the files there. Open folder brings the three back as
+// new entries and names the file it could not read.
+void TestMainWindow::saveAllAndOpenFolder()
+{
+    MainWindow window;
+    DimmerConfig left = config("Stage left", "192.168.0.20", "192.168.0.20");
+    left.fancfg.max = 41;
+    DimmerConfig right = config("Stage left", "192.168.0.21", "192.168.0.21");
+    right.fancfg.max = 42;
+    DimmerConfig local = config("Łódź balcony", "10.0.0.5");
+    local.fancfg.max = 43;
+    download(window, left);
+    download(window, right);
+    download(window, local);
+    QCOMPARE(list(window)->count(), 3);
+    list(window)->setCurrentRow(0);
+    maxFan(window)->setValue(55);
+    QVERIFY(list(window)->item(0)->text().endsWith(" *"));
+    const QList<DimmerConfig> saved = window.configurations();
+
+    const QString folder = m_dir->filePath("rig");
+    QVERIFY(QDir().mkpath(folder));
+    const QString savedText =
+        QString("3 configuration(s) saved in %1.").arg(QDir::toNativeSeparators(folder));
+    ModalAnswerer answerer;
+    answerer.expect("Save all configurations", QString(), ModalAnswerer::chooseFile(folder));
+    answerer.expect("Save all configurations", savedText, ModalAnswerer::press(QMessageBox::Ok));
+    window.findChild<QAction *>(QStringLiteral("actionSaveAll"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    const QStringList filter{"*.cfg707"};
+    const QStringList names{"10.0.0.5_Lodz_balcony.cfg707", "192.168.0.20_Stage_left.cfg707",
+                            "192.168.0.21_Stage_left.cfg707"};
+    QCOMPARE(QDir(folder).entryList(filter, QDir::Files, QDir::Name), names);
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(!list(window)->item(row)->text().endsWith(" *"),
+                 qPrintable(list(window)->item(row)->text()));
+
+    // Again: the files are there, and the answer keeps them.
+    answerer.expect("Save all configurations", QString(), ModalAnswerer::chooseFile(folder));
+    answerer.expect("Save all configurations",
+                    QString("3 file(s) of these configurations already exist in %1.")
+                        .arg(QDir::toNativeSeparators(folder)),
+                    [](QWidget *box) {
+                        for (QPushButton *b : box->findChildren<QPushButton *>())
+                            if (b->text() == "Keep them, save beside")
+                                return b->click();
+                        QMetaObject::invokeMethod(box, "reject");
+                    });
+    answerer.expect("Save all configurations", savedText, ModalAnswerer::press(QMessageBox::Ok));
+    window.findChild<QAction *>(QStringLiteral("actionSaveAll"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(QDir(folder).entryList(filter, QDir::Files, QDir::Name),
+             QStringList({"10.0.0.5_Lodz_balcony.cfg707", "10.0.0.5_Lodz_balcony_2.cfg707",
+                          "192.168.0.20_Stage_left.cfg707", "192.168.0.20_Stage_left_2.cfg707",
+                          "192.168.0.21_Stage_left.cfg707", "192.168.0.21_Stage_left_2.cfg707"}));
+    // Cancel writes nothing.
+    answerer.expect("Save all configurations", QString(), ModalAnswerer::chooseFile(folder));
+    answerer.expect("Save all configurations", QString(),
+                    ModalAnswerer::press(QMessageBox::Cancel));
+    window.findChild<QAction *>(QStringLiteral("actionSaveAll"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(QDir(folder).entryList(filter, QDir::Files).size(), 6);
+
+    // A folder with the three first files and one that is no configuration.
+    const QString backup = m_dir->filePath("backup");
+    QVERIFY(QDir().mkpath(backup));
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(QDir(folder).filePath(name), QDir(backup).filePath(name)));
+    QVERIFY(writeFile(QDir(backup).filePath("broken.cfg707"), "not a configuration"));
+    QString details;
+    answerer.expect("Open folder", QString(), ModalAnswerer::chooseFile(backup));
+    answerer.expect("Open folder", "1 file(s) could not be opened.", [&details](QWidget *box) {
+        details = qobject_cast<QMessageBox *>(box)->informativeText();
+        ModalAnswerer::press(QMessageBox::Ok)(box);
+    });
+    window.findChild<QAction *>(QStringLiteral("actionOpenFolder"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QVERIFY2(details.startsWith("broken.cfg707: "), qPrintable(details));
+    QVERIFY2(details.endsWith("\n\n3 configuration(s) opened."), qPrintable(details));
+    const QList<DimmerConfig> all = window.configurations();
+    QCOMPARE(all.size(), 6);
+    // Opened in file-name order, each as the entry it was saved from.
+    QCOMPARE(all.at(3), saved.at(2));
+    QCOMPARE(all.at(4), saved.at(0));
+    QCOMPARE(all.at(5), saved.at(1));
+    for (int row = 3; row < 6; ++row)
+        QVERIFY(!list(window)->item(row)->text().endsWith(" *"));
 }
 
 void TestMainWindow::saveNames_data()

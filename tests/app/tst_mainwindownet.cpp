@@ -7,6 +7,7 @@
 #include "appsetup.h"
 #include "channelitem.h"
 #include "channelswidget.h"
+#include "comparedialog.h"
 #include "connectionmanager.h"
 #include "devicewidget.h"
 #include "dimmerschannelslistwidget.h"
@@ -32,6 +33,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +118,11 @@ const QString
 
 } // namespace
 
+// Lists compared as text, so that a failure shows both in full.
+#define COMPARE_LINES(actual, expected)                                                            \
+    QCOMPARE(QStringList(actual).join(QStringLiteral("\n    ")),                                   \
+             QStringList(expected).join(QStringLiteral("\n    ")))
+
 #define WAIT_FOR_BOXES(answerer)                                                                   \
     QTRY_VERIFY2_WITH_TIMEOUT((answerer).done(), qPrintable((answerer).report()), BoxTimeoutMs);   \
     QVERIFY2((answerer).errors().isEmpty(), qPrintable((answerer).report()))
@@ -131,6 +139,10 @@ private slots:
     void mainRoad();
     void closeWhileDownloading();
     void refusedLoginShownOnPanel();
+    void compareBeforeSend();
+    void readBackMismatch();
+    void sendAllChanged();
+    void compareBeforeReaddressing();
 
 private:
     static QListWidget *list(MainWindow &w)
@@ -157,6 +169,8 @@ void TestMainWindowNet::initTestCase()
 void TestMainWindowNet::init()
 {
     QSettings().clear();
+    // The tests that are not about the comparison send straight away.
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), false);
 }
 
 void TestMainWindowNet::notConnected()
@@ -204,9 +218,10 @@ void TestMainWindowNet::mainRoad()
     QStringList problems;
 
     // Discover; the protected dimmer refuses a wrong password and is offered again.
+    // Each log-in round downloads the dimmers it connected.
     answerer.expect("Devices", "", selectAll(3, QString(), "999", &problems));
     answerer.expect("Get configs", "Would you like to get configs from devices?",
-                    ModalAnswerer::press(QMessageBox::No));
+                    ModalAnswerer::press(QMessageBox::Yes));
     answerer.expect("Devices", "", selectAll(1, WrongPasswords, "1234", &problems));
     answerer.expect("Get configs", "Would you like to get configs from devices?",
                     ModalAnswerer::press(QMessageBox::Yes));
@@ -459,6 +474,265 @@ void TestMainWindowNet::refusedLoginShownOnPanel()
     QTRY_COMPARE_WITH_TIMEOUT(text->text(), refused, NetTimeoutMs);
     QVERIFY(text->isVisible());
     QCOMPARE(monitor->deviceWidget(QHostAddress("127.0.70.30")), panel);
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+void TestMainWindowNet::discoverAndConnect(MainWindow &window, ModalAnswerer &answerer, int rows)
+{
+    QStringList problems;
+    answerer.expect("Devices", "", selectAll(rows, QString(), QString(), &problems));
+    answerer.expect("Get configs", "Would you like to get configs from devices?",
+                    ModalAnswerer::press(QMessageBox::Yes));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    QTRY_COMPARE_WITH_TIMEOUT(list(window)->count(), rows, NetTimeoutMs);
+}
+
+// The fan maximum of the current entry set to 50 (51 when it was 50);
+// returns the old value.
+static int editFan(MainWindow &window)
+{
+    auto *fan = window.findChild<QSpinBox *>(QStringLiteral("sBMaxFan"));
+    const int old = fan->value();
+    fan->setValue(old == 50 ? 51 : 50);
+    return old;
+}
+
+// The comparison before a send lists what was edited; Cancel sends nothing;
+// Send sends and the read-back is confirmed in the status bar; a second
+// Send finds nothing to send.
+void TestMainWindowNet::compareBeforeSend()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.70.40", "--name", "Stage left", "--state",
+                        m_dir->filePath("compare")}),
+             qPrintable(sim.log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.40");
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), true);
+    MainWindow window;
+    window.show();
+    QVERIFY(window.findChild<QAction *>(QStringLiteral("actionCompareBeforeSending"))->isChecked());
+    ModalAnswerer answerer;
+    discoverAndConnect(window, answerer, 1);
+    if (QTest::currentTestFailed())
+        return;
+    list(window)->setCurrentRow(0);
+    const QString name = window.configurations().at(0).name;
+    const int oldFan = editFan(window);
+    answerer.expect("Change name", "Set new name", ModalAnswerer::enter("Front"));
+    emit list(window)->itemDoubleClicked(list(window)->item(0));
+    WAIT_FOR_BOXES(answerer);
+    QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
+
+    QStringList lines;
+    QString notice;
+    const auto look = [&](const char *button) {
+        return [&, button](QWidget *box) {
+            auto *dialog = qobject_cast<CompareDialog *>(box);
+            QVERIFY(dialog);
+            lines = dialog->listedLines();
+            notice = dialog->addressNotice();
+            lines.prepend(dialog->summaryText());
+            QTest::mouseClick(box->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+        };
+    };
+    answerer.expect("Compare before sending", QString(), look("pBCancel"));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    COMPARE_LINES(lines, QStringList({"Sending changes these settings on the dimmer:",
+                                      QString("Devices: name \"%1\" → \"Front\"").arg(name),
+                                      QString("Settings: fan max %1 → 50").arg(oldFan)}));
+    QCOMPARE(notice, QString());
+    QTest::qWait(500);
+    QCOMPARE(sent.size(), 0);
+    QCOMPARE(list(window)->item(0)->text(), QString("Front [127.0.70.40] *"));
+
+    answerer.expect("Compare before sending", QString(), look("pBSend"));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    QCOMPARE(sent.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(),
+                              QString("Front: configuration sent and checked."), NetTimeoutMs);
+    QCOMPARE(list(window)->item(0)->text(), QString("Front [127.0.70.40]"));
+
+    answerer.expect("Compare before sending", QString(), look("pBClose"));
+    release(window, "pBSendConfig");
+    WAIT_FOR_BOXES(answerer);
+    COMPARE_LINES(lines, QStringList({"The dimmer already holds this configuration."}));
+    QTest::qWait(500);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+// A dimmer that acknowledges the blocks but keeps its old values: the
+// read-back shows it, in an error box that lists the differences.
+void TestMainWindowNet::readBackMismatch()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.70.44", "--name", "Forgetful", "--lose-writes"}),
+             qPrintable(sim.log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.44");
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), true);
+    MainWindow window;
+    window.show();
+    ModalAnswerer answerer;
+    discoverAndConnect(window, answerer, 1);
+    if (QTest::currentTestFailed())
+        return;
+    list(window)->setCurrentRow(0);
+    const int oldFan = editFan(window);
+    QString text;
+    answerer.expect("Compare before sending", QString(), [](QWidget *box) {
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBSend")), Qt::LeftButton);
+    });
+    answerer.expect("Check after sending", QString(), [&text](QWidget *box) {
+        text = ModalAnswerer::textOf(box);
+        ModalAnswerer::press(QMessageBox::Ok)(box);
+    });
+    release(window, "pBSendConfig");
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.done(), qPrintable(answerer.report()), NetTimeoutMs);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
+    QCOMPARE(text, QString("Forgetful does not hold everything that was sent (sent → read back):\n"
+                           "Settings: fan max 50 → %1\n\nSend the configuration again.")
+                       .arg(oldFan));
+    QVERIFY(window.statusBar()->currentMessage().isEmpty());
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+// Two connected dimmers changed and one entry whose dimmer is not connected:
+// one comparison names both dimmers and the entry left alone; after the
+// sends one summary of the checks.
+void TestMainWindowNet::sendAllChanged()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.70.45", "--count", "2", "--name", "Rig"}),
+             qPrintable(sim.log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.45,127.0.70.46");
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), true);
+    MainWindow window;
+    window.show();
+    ModalAnswerer answerer;
+    discoverAndConnect(window, answerer, 2);
+    if (QTest::currentTestFailed())
+        return;
+    QList<int> oldFans;
+    for (int row = 0; row < 2; ++row) {
+        list(window)->setCurrentRow(row);
+        oldFans.append(editFan(window));
+    }
+    DimmerConfig absent;
+    absent.name = "Absent";
+    absent.address = QHostAddress("127.0.70.47");
+    absent.ip = absent.address;
+    const QString path = m_dir->filePath("absent.cfg707");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(absent.toJson());
+    }
+    QVERIFY(window.openConfigFile(path));
+    editFan(window);
+    QCOMPARE(labels(list(window)), QStringList({"Rig 1 [127.0.70.45] *", "Rig 2 [127.0.70.46] *",
+                                                "Absent [127.0.70.47] *"}));
+    QSignalSpy sent(&window, &MainWindow::sendDimmerConfig);
+
+    QStringList lines;
+    QString leftAlone;
+    QString summary;
+    QString details;
+    answerer.expect("Compare before sending", QString(), [&](QWidget *box) {
+        auto *dialog = qobject_cast<CompareDialog *>(box);
+        QVERIFY(dialog);
+        lines = dialog->listedLines();
+        lines.prepend(dialog->summaryText());
+        leftAlone = dialog->leftAloneText();
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBSend")), Qt::LeftButton);
+    });
+    answerer.expect("Send all changed configurations", QString(), [&](QWidget *box) {
+        summary = ModalAnswerer::textOf(box);
+        details = qobject_cast<QMessageBox *>(box)->informativeText();
+        ModalAnswerer::press(QMessageBox::Ok)(box);
+    });
+    window.findChild<QAction *>(QStringLiteral("actionSendAllChanged"))->trigger();
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.done(), qPrintable(answerer.report()), NetTimeoutMs);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
+    COMPARE_LINES(
+        lines, QStringList({"Sending changes these settings on 2 dimmer(s):", "Rig 1 (127.0.70.45)",
+                            QString("    Settings: fan max %1 → 50").arg(oldFans[0]),
+                            "Rig 2 (127.0.70.46)",
+                            QString("    Settings: fan max %1 → 50").arg(oldFans[1])}));
+    QCOMPARE(leftAlone, QString("Not sent:\nAbsent [127.0.70.47]: not connected"));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(summary, QString("Configurations sent and checked: 2 of 2."));
+    COMPARE_LINES(details.split('\n'),
+                  QStringList({"Rig 1 (127.0.70.45): sent and checked.",
+                               "Rig 2 (127.0.70.46): sent and checked.",
+                               "Not sent:", "    Absent [127.0.70.47]: not connected"}));
+    QCOMPARE(labels(list(window)),
+             QStringList({"Rig 1 [127.0.70.45]", "Rig 2 [127.0.70.46]", "Absent [127.0.70.47] *"}));
+    qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
+}
+
+// A local entry sent to a dimmer at another address: the "Different IP"
+// question keeps its place, the comparison says at the top that the address
+// changes, and the check runs once the dimmer is back at its new address.
+void TestMainWindowNet::compareBeforeReaddressing()
+{
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", "127.0.70.50", "--name", "Mover", "--restart-delay-ms", "300",
+                        "--state", m_dir->filePath("mover")}),
+             qPrintable(sim.log()));
+    qputenv(ConnectionManager::DiscoveryAddressesVariable, "127.0.70.50");
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), true);
+    MainWindow window;
+    window.show();
+    auto *monitor = window.findChild<ChannelsWidget *>();
+    ModalAnswerer answerer;
+    QStringList problems;
+    answerer.expect("Devices", "", selectAll(1, QString(), QString(), &problems));
+    answerer.expect("Get configs", QString(), ModalAnswerer::press(QMessageBox::No));
+    window.findChild<QAction *>(QStringLiteral("actionDiscover"))->trigger();
+    WAIT_FOR_BOXES(answerer);
+    QTRY_COMPARE_WITH_TIMEOUT(deviceAddresses(monitor), QStringList({"127.0.70.50"}), NetTimeoutMs);
+
+    DimmerConfig local;
+    local.name = "Moved";
+    local.ip = QHostAddress("127.0.70.59");
+    local.netmask = QHostAddress("255.0.0.0");
+    local.gateway = QHostAddress("127.0.70.254");
+    const QString path = m_dir->filePath("moved.cfg707");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(local.toJson());
+    }
+    QVERIFY(window.openConfigFile(path));
+    QString notice;
+    QStringList lines;
+    answerer.expect("Device", "Select device to upload config.", chooseContaining("(127.0.70.50)"));
+    answerer.expect("Different IP", "Device IP and config's IP are different. Continue?",
+                    ModalAnswerer::press(QMessageBox::Yes));
+    answerer.expect("Compare before sending", QString(), [&](QWidget *box) {
+        auto *dialog = qobject_cast<CompareDialog *>(box);
+        QVERIFY(dialog);
+        notice = dialog->addressNotice();
+        lines = dialog->listedLines();
+        QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("pBSend")), Qt::LeftButton);
+    });
+    release(window, "pBSendConfig");
+    QTRY_VERIFY2_WITH_TIMEOUT(answerer.done(), qPrintable(answerer.report()), NetTimeoutMs);
+    QVERIFY2(answerer.errors().isEmpty(), qPrintable(answerer.report()));
+    QCOMPARE(notice, QString("Device IP and config's IP are different.\nDimmer address: "
+                             "127.0.70.50\nConfiguration IP: 127.0.70.59, mask 255.0.0.0"));
+    QVERIFY2(lines.contains("Devices: name \"Mover\" → \"Moved\""), qPrintable(lines.join("; ")));
+    QVERIFY2(lines.contains("Settings: IP 127.0.70.50 → 127.0.70.59"),
+             qPrintable(lines.join("; ")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(),
+                              QString("Moved: configuration sent and checked."), NetTimeoutMs);
+    QCOMPARE(deviceAddresses(monitor), QStringList({"127.0.70.59"}));
+    QCOMPARE(labels(list(window)), QStringList({"Moved [127.0.70.59]"}));
     qunsetenv(ConnectionManager::DiscoveryAddressesVariable);
 }
 

@@ -3,6 +3,7 @@
 // 127.0.140.0/24 .. 127.0.149.0/24.
 
 #include "configcodec.h"
+#include "configcomparison.h"
 #include "connectionmanager.h"
 #include "devicesearch.h"
 #include "request.h"
@@ -163,6 +164,21 @@ public:
                 });
         connect(manager, &ConnectionManager::removeConnection,
                 [this](QHostAddress addr) { record("removeConnection", addr.toString()); });
+        connect(manager, &ConnectionManager::configFetched,
+                [this](QHostAddress addr, DimmerConfig config) {
+                    record("configFetched", addr.toString(), QVariant::fromValue(config));
+                });
+        connect(manager, &ConnectionManager::fetchFailed,
+                [this](QHostAddress addr) { record("fetchFailed", addr.toString()); });
+        connect(manager, &ConnectionManager::uploadChecked,
+                [this](QHostAddress addr, DimmerConfig sent, DimmerConfig readBack) {
+                    record("uploadChecked", addr.toString(),
+                           QVariant::fromValue(qMakePair(sent, readBack)));
+                });
+        connect(manager, &ConnectionManager::uploadCheckFailed,
+                [this](QHostAddress addr, QString reason) {
+                    record("uploadCheckFailed", addr.toString() + "|" + reason);
+                });
 
         connect(manager, &ConnectionManager::showWait, this, &ManagerRun::showWait);
         connect(manager, &ConnectionManager::hideWait, this, &ManagerRun::hideWait);
@@ -456,6 +472,9 @@ private slots:
     void downloadsOverlapByteExact();
     void droppedDimmerSparesTheOthers();
     void sendWhileOthersArePolled();
+    void fetchConfigHandsBack();
+    void uploadReadBack_data();
+    void uploadReadBack();
 
 private:
     // Connects `run` to the devices and waits until the connect call is over.
@@ -1889,6 +1908,133 @@ void TestConnectionManager::sendWhileOthersArePolled()
     QVERIFY(downloadAndWait(run, target));
     QCOMPARE(configs.size(), 1);
     QCOMPARE(configs.first().at(0).value<DimmerConfig>(), config);
+}
+
+// A fetch downloads as "Read configuration" does but hands the record back
+// instead of adding an entry; fetches asked for together share one wait box,
+// and a dimmer that is not connected is reported.
+void TestConnectionManager::fetchConfigHandsBack()
+{
+    const QHostAddress first("127.0.47.1");
+    const QHostAddress second("127.0.47.2");
+    const QHostAddress absent("127.0.47.99");
+    SimProcess sim;
+    QVERIFY2(sim.start({"--address", first.toString(), "--count", "2", "--name", "Fetch"}),
+             qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(
+        run, {qMakePair(device(first), QString()), qMakePair(device(second), QString())}, false));
+    const int before = run.events().size();
+    run.call([=](ConnectionManager *m) {
+        m->fetchConfig(first);
+        m->fetchConfig(second);
+        m->fetchConfig(absent);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(run.eventsNamed("configFetched").size(), 2, 30000);
+    QTest::qWait(200);
+    QStringList seen;
+    for (const auto &e : run.events().mid(before)) {
+        if (e.name != "deviceStatus" && e.name != "connectionError" && e.name != "configFetched")
+            seen.append(e.name + ":" + e.detail);
+    }
+    // The absent dimmer is answered at once; the wait box stays for the others.
+    const QString wait = "showWait:Downloading configuration. Please wait|0";
+    COMPARE_LISTS(
+        seen, QStringList({wait, wait, wait, "errorOccured:Error while downloading configuration",
+                           "fetchFailed:127.0.47.99", "hideWait:"}));
+    QStringList fetched;
+    for (const auto &e : run.eventsNamed("configFetched"))
+        fetched.append(e.detail + " " + e.value.value<DimmerConfig>().name);
+    fetched.sort();
+    COMPARE_LISTS(fetched, QStringList({"127.0.47.1 Fetch 1", "127.0.47.2 Fetch 2"}));
+    QVERIFY(run.eventsNamed("appendConfig").isEmpty());
+}
+
+// The read-back after an upload: on the same address at once, on a new
+// address once the dimmer is back; a dimmer that loses the writes gives a
+// read-back that differs; with the check off nothing is read back.
+void TestConnectionManager::uploadReadBack_data()
+{
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<bool>("readdress");
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QString>("expected"); // equal, differ, none
+    QTest::newRow("same address") << true << false << QStringList() << "equal";
+    QTest::newRow("writes lost") << true << false << QStringList({"--lose-writes"}) << "differ";
+    QTest::newRow("new address") << true << true << QStringList() << "equal";
+    QTest::newRow("check off") << false << false << QStringList() << "none";
+}
+
+void TestConnectionManager::uploadReadBack()
+{
+    QFETCH(bool, check);
+    QFETCH(bool, readdress);
+    QFETCH(QStringList, simOptions);
+    QFETCH(QString, expected);
+    QTemporaryDir state;
+    QVERIFY(state.isValid());
+    const QHostAddress addr("127.0.48.1");
+    const QHostAddress moved("127.0.48.9");
+    SimProcess sim;
+    QVERIFY2(sim.start(QStringList({"--address", addr.toString(), "--restart-delay-ms", "300",
+                                    "--state", state.path()}) +
+                       simOptions),
+             qPrintable(sim.log()));
+    ManagerRun run;
+    QVERIFY(connectAndWait(run, {qMakePair(device(addr), QString())}, false));
+    QSignalSpy configs(&run, &ManagerRun::appendConfig);
+    QVERIFY(downloadAndWait(run, addr));
+    QCOMPARE(configs.size(), 1);
+    DimmerConfig config = configs.takeFirst().at(0).value<DimmerConfig>();
+    config.name = QStringLiteral("Checked");
+    config.fancfg.max = 77;
+    if (readdress)
+        config.ip = moved;
+
+    const int before = run.events().size();
+    run.call([check, addr, config](ConnectionManager *m) {
+        m->setCheckUploads(check);
+        m->sendConfig(addr, config);
+    });
+    const auto reported = [&run] {
+        return run.eventsNamed("uploadChecked").size() +
+               run.eventsNamed("uploadCheckFailed").size();
+    };
+    if (expected == "none") {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            run.events().mid(before).size() > 1 && !run.eventsNamed("hideWait").isEmpty(), 30000);
+        QTest::qWait(4000); // well past the time a read-back takes
+        QCOMPARE(reported(), 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(reported(), 1, 40000);
+    const auto checked = run.eventsNamed("uploadChecked");
+    QVERIFY2(checked.size() == 1, qPrintable(run.sequence({"deviceStatus"}).join("; ")));
+    // Reported under the address the upload went to.
+    QCOMPARE(checked.at(0).detail, addr.toString());
+    const auto pair = checked.at(0).value.value<QPair<DimmerConfig, DimmerConfig>>();
+    QCOMPARE(pair.first.name, QString("Checked"));
+    const QStringList differences =
+        ConfigComparison(pair.first, pair.second, ConfigComparison::WireFields).lines();
+    if (expected == "equal") {
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+    } else {
+        QVERIFY(!differences.isEmpty());
+        QCOMPARE(pair.second.fancfg.max, DimmerConfig().fancfg.max);
+    }
+    if (readdress) {
+        // Read back from the new address, after the reconnection.
+        QStringList order;
+        for (const auto &e : run.events()) {
+            if (e.name == "uploadChecked" || e.detail.startsWith("Reconnecting") ||
+                e.detail.startsWith("Checking"))
+                order.append(e.name + ":" + e.detail);
+        }
+        COMPARE_LISTS(order, QStringList({"showWait:Reconnecting...|0",
+                                          "showWait:Checking the configuration of 127.0.48.9. "
+                                          "Please wait|0",
+                                          "uploadChecked:127.0.48.1"}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConnectionManager)
