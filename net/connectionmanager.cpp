@@ -147,7 +147,6 @@ void ConnectionManager::searchDevices()
 
     // A new search ends every connection there is, and those still to be made.
     ++m_generation;
-    m_downloaded.clear();
     const QList<DeviceSession *> sessions = m_sessions;
     for (DeviceSession *session : sessions)
         closeSession(session);
@@ -276,18 +275,16 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
             m_statusTimer->start(StatusIntervalMs);
         }
         emit hideWait();
-        // The dimmers of this round and those never downloaded since the
-        // search: a dimmer downloaded in an earlier round (before a corrected
-        // password, or before a dimmer added by its address) is not asked
-        // again, which would only bring the overwrite question for it.
+        // Every dimmer whose configuration no round has taken yet: this
+        // round's, and those of an earlier round answered with No. A dimmer
+        // downloaded before (ahead of a corrected password, or of a dimmer
+        // added by its address) is not asked again, which would only bring
+        // the overwrite question for it.
         if (round->configs)
-            QTimer::singleShot(AutoDownloadDelayMs, this, [this, connected] {
+            QTimer::singleShot(AutoDownloadDelayMs, this, [this] {
                 QList<DeviceSession *> sessions;
                 for (DeviceSession *session : established()) {
-                    bool inRound = false;
-                    for (const DeviceInfo &device : connected)
-                        inRound = inRound || sameDevice(session, device.address);
-                    if (inRound || !m_downloaded.contains(session->address().toIPv4Address()))
+                    if (!session->configTaken())
                         sessions.append(session);
                 }
                 downloadConfigs(sessions);
@@ -661,7 +658,6 @@ void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
                                               const QHostAddress &address,
                                               const DimmerConfig &config) {
         if (outcome == DeviceSession::Outcome::Done) {
-            m_downloaded.insert(address.toIPv4Address());
             emit appendConfig(config);
             emit downloadFinished(address, true);
         } else if (outcome == DeviceSession::Outcome::Failed) {
@@ -676,18 +672,25 @@ void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
                           0);
     };
     QList<QPointer<DeviceSession>> guarded;
-    for (DeviceSession *session : sessions)
+    for (DeviceSession *session : sessions) {
+        // Taken from now on, so that a round that starts while this one
+        // runs does not ask for it again.
+        session->setConfigTaken(true);
         guarded.append(session);
+    }
     inTurns(guarded.size(), [this, guarded, finished](int i) {
-        DeviceSession *session = guarded.at(i);
+        QPointer<DeviceSession> session = guarded.at(i);
         // Closed since the round began: counted, nothing to say about it.
         if (!session || !m_sessions.contains(session) || session->isClosed())
             return finished(DeviceSession::Outcome::Cancelled, QHostAddress(), DimmerConfig());
         const QHostAddress address = session->address();
-        downloadWithRetry(session,
-                          [finished, address](DeviceSession::Outcome outcome, DimmerConfig config) {
-                              finished(outcome, address, config);
-                          });
+        downloadWithRetry(session, [finished, address, session](DeviceSession::Outcome outcome,
+                                                                DimmerConfig config) {
+            // A later round may try again what did not arrive.
+            if (outcome != DeviceSession::Outcome::Done && session)
+                session->setConfigTaken(false);
+            finished(outcome, address, config);
+        });
     });
 }
 

@@ -202,7 +202,4 @@ private:
     QList<QHostAddress> m_discoveryTargets;
     DiscoveryScope m_discoveryScope;
     int m_generation = 0; // counts the searches, which end every connection
-    // The dimmers (IPv4 values) whose configuration came in a download round
-    // since the last search.
-    QSet<quint32> m_downloaded;
 };

@@ -74,6 +74,10 @@ public:
     // Connected (and, where asked for, logged in) once: a dimmer of the rig.
     bool isEstablished() const { return m_established; }
     void setEstablished() { m_established = true; }
+    // Its configuration has been asked for by a download round (and did not
+    // fail): a later round leaves it alone.
+    bool configTaken() const { return m_configTaken; }
+    void setConfigTaken(bool taken) { m_configTaken = taken; }
     bool isConnected() const;
     // A job runs or waits.
     bool isBusy() const { return !m_jobs.isEmpty(); }
@@ -165,6 +169,7 @@ private:
     QString m_password;
     bool m_loggedIn = false;
     bool m_established = false;
+    bool m_configTaken = false;
     bool m_closed = false;
     int m_retryAttempt = 0;
 

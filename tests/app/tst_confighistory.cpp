@@ -204,6 +204,8 @@ void TestConfigHistory::initTestCase()
 void TestConfigHistory::init()
 {
     QSettings().clear();
+    // These windows have no dimmer to compare with: a send goes out at once.
+    QSettings().setValue(QStringLiteral("compareBeforeSending"), false);
     m_dir.reset(new QTemporaryDir(QDir::tempPath() + "/zq707-history-XXXXXX"));
     QVERIFY(m_dir->isValid());
 }
