@@ -205,6 +205,7 @@ public:
     }
 
     bool devicesDialogSeen() const { return m_devicesDialogSeen; }
+    bool compareDialogSeen() const { return m_compareDialogSeen; }
 
 private:
     void answerBoxes()
@@ -215,6 +216,8 @@ private:
                 continue;
             if (w->inherits("DevicesDialog"))
                 answerDevicesDialog(qobject_cast<QDialog *>(w));
+            else if (w->inherits("CompareDialog"))
+                answerCompareDialog(qobject_cast<QDialog *>(w));
             else if (auto *box = qobject_cast<QMessageBox *>(w))
                 answerMessageBox(box);
         }
@@ -242,6 +245,22 @@ private:
         m_answering = false;
     }
 
+    // What a send would change, before anything is sent: pictured, then
+    // cancelled, so the dimmer keeps its configuration.
+    void answerCompareDialog(QDialog *dialog)
+    {
+        if (!dialog || m_answering)
+            return;
+        m_answering = true;
+        grab(dialog, QStringLiteral("compare-dialog"));
+        m_compareDialogSeen = true;
+        if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("pBCancel")))
+            cancel->click();
+        else
+            dialog->reject();
+        m_answering = false;
+    }
+
     void answerMessageBox(QMessageBox *box)
     {
         // "Get configs" and "Config" (overwrite) are questions of the normal
@@ -257,6 +276,7 @@ private:
     QTimer m_answerer;
     bool m_answering = false;
     bool m_devicesDialogSeen = false;
+    bool m_compareDialogSeen = false;
 };
 
 // A PC on the stage network and on the venue's office network, as the
@@ -438,6 +458,11 @@ int main(int argc, char *argv[])
         if (auto *hold = window.findChild<QTimeEdit *>(QStringLiteral("tEScDuration")))
             hold->setTime(QTime(0, 1, 30));
         session.grab(&window, QStringLiteral("programming"));
+
+        // Send configuration: the comparison with what the dimmer holds.
+        child<QPushButton>(&window, "pBSendConfig")->click();
+        if (!waitUntil([&] { return session.compareDialogSeen(); }, 30000))
+            fail(QStringLiteral("the comparison before sending never appeared"));
 
         // The Settings page with its Curves group needs more height.
         edit->setCurrentIndex(2);
