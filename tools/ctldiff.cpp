@@ -1,22 +1,13 @@
 #include "ctldiff.h"
 
+#include "ctltext.h"
+
 #include "textescape.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
-
-namespace {
-
-void writeTo(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-} // namespace
 
 bool readConfigFile(const QString &path, DimmerConfig &config, QString &error)
 {

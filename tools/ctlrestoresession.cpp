@@ -1,5 +1,7 @@
 #include "ctlrestoresession.h"
 
+#include "ctltext.h"
+
 #include "connectionmanager.h"
 #include "ctldiff.h"
 #include "textescape.h"
@@ -19,25 +21,6 @@ constexpr int ReconnectWaitMs = ConnectionManager::AddressChangePauseMs +
                                 ConnectionManager::ReconnectTimeoutMs +
                                 3 * ConnectionManager::StatusIntervalMs;
 
-void writeTo(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-QString dotted(const QHostAddress &address)
-{
-    return QHostAddress(address.toIPv4Address()).toString();
-}
-
-QString socketErrorName(QAbstractSocket::SocketError error)
-{
-    const QMetaEnum meta = QMetaEnum::fromType<QAbstractSocket::SocketError>();
-    const char *key = meta.valueToKey(error);
-    return key ? QString::fromLatin1(key) : QString::number(int(error));
-}
-
 bool sameAddress(const QHostAddress &a, const QHostAddress &b)
 {
     return a.toIPv4Address() == b.toIPv4Address();
@@ -52,7 +35,7 @@ QString addressProblem(const DimmerConfig &config)
     const quint32 value = config.address.toIPv4Address(&ok);
     if (!ok || value == 0)
         return QStringLiteral("the file names no dimmer address");
-    const QString text = dotted(config.address);
+    const QString text = dottedAddress(config.address);
     if (value == 0xFFFFFFFFu || (value >> 28) == 0xE)
         return QStringLiteral("the file's address %1 is no single dimmer's").arg(text);
     bool maskOk = false;
@@ -130,10 +113,10 @@ void CtlRestoreSession::start()
     m_deadline.start(CommandTimeoutMs);
     for (Dimmer &dimmer : m_dimmers) {
         if (dimmer.stage == Stage::Done)
-            writeTo(stdout,
-                    QStringLiteral("%1\t%2\t%3\n")
-                        .arg(dotted(dimmer.address), escapeControlCharacters(dimmer.config.name),
-                             escapeControlCharacters(dimmer.result)));
+            writeTo(stdout, QStringLiteral("%1\t%2\t%3\n")
+                                .arg(dottedAddress(dimmer.address),
+                                     escapeControlCharacters(dimmer.config.name),
+                                     escapeControlCharacters(dimmer.result)));
         else
             emit searchAddress(dimmer.address);
     }
@@ -358,14 +341,14 @@ void CtlRestoreSession::onRemoveConnection(QHostAddress addr)
             if (Dimmer *late = find(moved, Stage::Reconnecting))
                 fail(*late, QStringLiteral("sent; the dimmer took the address %1 and did not "
                                            "answer there in time")
-                                .arg(dotted(moved)));
+                                .arg(dottedAddress(moved)));
         });
         return;
     }
     if ((dimmer = find(addr, Stage::Reconnecting)))
         fail(*dimmer, QStringLiteral("sent; the dimmer took the address %1 and could not be "
                                      "reconnected there")
-                          .arg(dotted(addr)));
+                          .arg(dottedAddress(addr)));
 }
 
 void CtlRestoreSession::onDeviceStatus(QHostAddress addr, StatusInfo info)
@@ -386,9 +369,10 @@ void CtlRestoreSession::done(Dimmer &dimmer, const QString &result, const QStrin
     dimmer.stage = Stage::Done;
     dimmer.result = result;
     // A label or a file name may hold anything: one dimmer stays one line.
-    QString text = QStringLiteral("%1\t%2\t%3\n")
-                       .arg(dotted(dimmer.address), escapeControlCharacters(dimmer.config.name),
-                            escapeControlCharacters(result));
+    QString text =
+        QStringLiteral("%1\t%2\t%3\n")
+            .arg(dottedAddress(dimmer.address), escapeControlCharacters(dimmer.config.name),
+                 escapeControlCharacters(result));
     for (const QString &line : details)
         text += QLatin1Char('\t') + escapeControlCharacters(line) + QLatin1Char('\n');
     writeTo(stdout, text);
@@ -436,7 +420,7 @@ void CtlRestoreSession::finish()
         failures.append(escapeControlCharacters(why));
     for (const Dimmer &dimmer : qAsConst(m_dimmers)) {
         const QString who = QStringLiteral("%1 (%2)").arg(
-            dotted(dimmer.address), escapeControlCharacters(dimmer.config.name));
+            dottedAddress(dimmer.address), escapeControlCharacters(dimmer.config.name));
         if (dimmer.result == QLatin1String("unchanged")) {
             ++unchanged;
         } else if (dimmer.result == QLatin1String("not found")) {

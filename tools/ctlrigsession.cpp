@@ -1,5 +1,7 @@
 #include "ctlrigsession.h"
 
+#include "ctltext.h"
+
 #include "configfilename.h"
 #include "connectionmanager.h"
 #include "statusjson.h"
@@ -14,29 +16,6 @@
 #include <QSaveFile>
 
 #include <cstdio>
-
-namespace {
-
-void writeTo(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-QString dotted(const QHostAddress &address)
-{
-    return QHostAddress(address.toIPv4Address()).toString();
-}
-
-QString socketErrorName(QAbstractSocket::SocketError error)
-{
-    const QMetaEnum meta = QMetaEnum::fromType<QAbstractSocket::SocketError>();
-    const char *key = meta.valueToKey(error);
-    return key ? QString::fromLatin1(key) : QString::number(int(error));
-}
-
-} // namespace
 
 CtlRigSession::CtlRigSession(ConnectionManager *manager, const CtlCommand &command, QObject *parent)
     : QObject(parent), m_manager(manager), m_command(command)
@@ -108,7 +87,7 @@ void CtlRigSession::onDevicesFound(QList<DeviceInfo> _devs, bool wrongPasswords)
     }
     for (const QHostAddress &target : qAsConst(m_command.targets)) {
         if (!find(target))
-            m_absentTargets.append(dotted(target));
+            m_absentTargets.append(dottedAddress(target));
     }
     if (m_dimmers.isEmpty())
         return finish();
@@ -234,8 +213,8 @@ void CtlRigSession::save(Dimmer &dimmer, const DimmerConfig &config)
     // The folder comes from the command line and may hold anything.
     dimmer.line =
         escapeControlCharacters(config.name) + QLatin1Char('\t') + escapeControlCharacters(path);
-    writeTo(stdout,
-            dotted(dimmer.device.address) + QLatin1Char('\t') + dimmer.line + QLatin1Char('\n'));
+    writeTo(stdout, dottedAddress(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
+                        QLatin1Char('\n'));
 }
 
 void CtlRigSession::onDeviceStatus(QHostAddress addr, StatusInfo info)
@@ -266,7 +245,7 @@ void CtlRigSession::fail(Dimmer &dimmer, const QString &why)
     dimmer.line = escapeControlCharacters(dimmer.device.name) + QStringLiteral("\tfailed: ") +
                   escapeControlCharacters(why);
     if (m_command.kind == CtlCommand::Download)
-        writeTo(stdout, dotted(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
+        writeTo(stdout, dottedAddress(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
                             QLatin1Char('\n'));
 }
 
@@ -315,7 +294,7 @@ void CtlRigSession::finish()
     for (const Dimmer &dimmer : qAsConst(m_dimmers)) {
         if (!dimmer.failure.isEmpty())
             failures.append(QStringLiteral("%1 (%2): %3")
-                                .arg(dotted(dimmer.device.address),
+                                .arg(dottedAddress(dimmer.device.address),
                                      escapeControlCharacters(dimmer.device.name),
                                      escapeControlCharacters(dimmer.failure)));
     }
@@ -331,14 +310,14 @@ void CtlRigSession::finish()
                     object.insert(QStringLiteral("name"), dimmer.device.name);
                     object.insert(QStringLiteral("error"), dimmer.failure);
                 }
-                object.insert(QStringLiteral("address"), dotted(dimmer.device.address));
+                object.insert(QStringLiteral("address"), dottedAddress(dimmer.device.address));
                 array.append(object);
             }
             writeTo(stdout, QString::fromUtf8(QJsonDocument(array).toJson()));
         } else {
             QString lines;
             for (const Dimmer &dimmer : qAsConst(m_dimmers))
-                lines += dotted(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
+                lines += dottedAddress(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
                          QLatin1Char('\n');
             writeTo(stdout, lines);
         }

@@ -1,5 +1,7 @@
 #include "ctlsession.h"
 
+#include "ctltext.h"
+
 #include "configcomparison.h"
 #include "connectionmanager.h"
 #include "ctldiff.h"
@@ -22,13 +24,6 @@ namespace {
 enum ClearOutcome { ClearUnknown, ClearSent, ClearNotSent };
 std::atomic<int> s_clearOutcome{ClearUnknown};
 
-void writeTo(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 // Each line of a message on its own: the line breaks of the message stay,
 // those inside a name or a path it quotes do not.
 QString escapedLines(const QString &message)
@@ -37,18 +32,6 @@ QString escapedLines(const QString &message)
     for (QString &line : lines)
         line = escapeControlCharacters(line);
     return lines.join(QLatin1Char('\n'));
-}
-
-QString dotted(const QHostAddress &address)
-{
-    return QHostAddress(address.toIPv4Address()).toString();
-}
-
-QString socketErrorName(QAbstractSocket::SocketError error)
-{
-    const QMetaEnum meta = QMetaEnum::fromType<QAbstractSocket::SocketError>();
-    const char *key = meta.valueToKey(error);
-    return key ? QString::fromLatin1(key) : QString::number(int(error));
 }
 
 } // namespace
@@ -106,7 +89,7 @@ void CtlSession::start()
         return;
 
     DeviceInfo device;
-    device.name = dotted(m_command.address);
+    device.name = dottedAddress(m_command.address);
     device.address = m_command.address;
     device.loginRequired = m_command.hasPassword;
     m_stage = Connecting;
@@ -154,10 +137,10 @@ void CtlSession::connected()
     if (!m_errors.isEmpty())
         return fail(m_errors.join(QLatin1Char('\n')));
     if (!m_refused.isEmpty())
-        return fail(
-            QStringLiteral("Log-in to %1 refused: wrong password.").arg(dotted(m_command.address)));
+        return fail(QStringLiteral("Log-in to %1 refused: wrong password.")
+                        .arg(dottedAddress(m_command.address)));
     if (m_connected.isEmpty())
-        return fail(QStringLiteral("Can not connect to %1.").arg(dotted(m_command.address)));
+        return fail(QStringLiteral("Can not connect to %1.").arg(dottedAddress(m_command.address)));
 
     m_stage = Working;
     const QHostAddress addr = m_command.address;
@@ -227,7 +210,7 @@ void CtlSession::readBackDone()
 {
     if (m_stage != Working)
         return;
-    const QString dimmer = dotted(m_readBackAddress);
+    const QString dimmer = dottedAddress(m_readBackAddress);
     if (!m_errors.isEmpty() || m_configs.isEmpty())
         return fail(
             QStringLiteral("The upload to %1 ended, but the configuration could not be read back: "
@@ -279,13 +262,14 @@ void CtlSession::commandDone()
     switch (m_command.kind) {
     case CtlCommand::Download:
         if (m_configs.isEmpty())
-            return fail(QStringLiteral("No configuration from %1.").arg(dotted(m_command.address)));
+            return fail(
+                QStringLiteral("No configuration from %1.").arg(dottedAddress(m_command.address)));
         if (saveDownloadedFile())
             succeed();
         return;
     case CtlCommand::Upload:
         if (m_uploadConfig.ip.toIPv4Address() != m_command.address.toIPv4Address()) {
-            const QString moved = dotted(m_uploadConfig.ip);
+            const QString moved = dottedAddress(m_uploadConfig.ip);
             if (m_removed.contains(m_uploadConfig.ip)) {
                 const QString text = QStringLiteral("The dimmer takes the address %1; it could "
                                                     "not be reconnected there.")
@@ -308,19 +292,20 @@ void CtlSession::commandDone()
             return succeed();
         case ClearNotSent:
             return fail(QStringLiteral("The dimmer at %1 did not clear its errors.")
-                            .arg(dotted(m_command.address)));
+                            .arg(dottedAddress(m_command.address)));
         default:
             return fail(QStringLiteral("No word from the dimmer at %1 about clearing its errors.")
-                            .arg(dotted(m_command.address)));
+                            .arg(dottedAddress(m_command.address)));
         }
     case CtlCommand::Diff: {
         if (m_configs.isEmpty())
-            return fail(QStringLiteral("No configuration from %1.").arg(dotted(m_command.address)));
+            return fail(
+                QStringLiteral("No configuration from %1.").arg(dottedAddress(m_command.address)));
         // Only what the dimmer can hold: the file's name or passwords written
         // in another way are no difference to it.
         const ConfigComparison comparison(m_configs.constFirst(), m_diffConfig,
                                           ConfigComparison::WireFields);
-        const QString dimmer = dotted(m_command.address);
+        const QString dimmer = dottedAddress(m_command.address);
         return finishWith(printDifferences(
             comparison, QStringLiteral("From the dimmer at %1 to %2:").arg(dimmer, m_command.file),
             QStringLiteral("The dimmer at %1 holds what %2 holds.").arg(dimmer, m_command.file)));
@@ -343,7 +328,7 @@ void CtlSession::onDevicesFound(QList<DeviceInfo> _devs, bool wrongPasswords)
     QString lines;
     for (const DeviceInfo &device : qAsConst(_devs)) {
         lines += QStringLiteral("%1\t%2\t%3\t%4\n")
-                     .arg(dotted(device.address), escapeControlCharacters(device.name))
+                     .arg(dottedAddress(device.address), escapeControlCharacters(device.name))
                      .arg(device.channelCount)
                      .arg(device.loginRequired ? QStringLiteral("login") : QStringLiteral("open"));
     }
@@ -390,7 +375,7 @@ void CtlSession::onRemoveConnection(QHostAddress addr)
 
 void CtlSession::onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error)
 {
-    const QString where = dotted(addr);
+    const QString where = dottedAddress(addr);
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
         m_connectFailure =
@@ -413,7 +398,7 @@ void CtlSession::onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError
 
 void CtlSession::onUploadFailed(QHostAddress addr, QString step, int written)
 {
-    QString line = QStringLiteral("The upload to %1 stopped at %2").arg(dotted(addr), step);
+    QString line = QStringLiteral("The upload to %1 stopped at %2").arg(dottedAddress(addr), step);
     if (written > 0)
         line += QStringLiteral(", after %1 blocks had been taken.").arg(written);
     else
@@ -431,7 +416,8 @@ void CtlSession::onTimeout()
         if (m_command.kind == CtlCommand::ClearErrors)
             return commandDone();
         if (m_command.kind == CtlCommand::Status) {
-            QString message = QStringLiteral("No status from %1").arg(dotted(m_command.address));
+            QString message =
+                QStringLiteral("No status from %1").arg(dottedAddress(m_command.address));
             if (!m_socketErrors.isEmpty())
                 message += QStringLiteral(" (%1)").arg(socketErrorName(m_socketErrors.last()));
             else if (!m_command.hasPassword)
