@@ -11,6 +11,7 @@
 #include "devicesdialog.h"
 #include "graphicpreviewwidget.h"
 #include "hostnetwork.h"
+#include "ipv4address.h"
 #include "netmetatypes.h"
 #include "networkdialog.h"
 #include "programmingpage.h"
@@ -49,23 +50,6 @@ const char *const FileExtension = ".cfg707";
 bool isLocal(const QHostAddress &address)
 {
     return address == LocalHost;
-}
-
-// Dotted IPv4 form, also for an address kept in its IPv6-mapped form.
-QString dotted(const QHostAddress &address)
-{
-    bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString() : address.toString();
-}
-
-bool sameIPv4(const QHostAddress &a, const QHostAddress &b)
-{
-    bool okA = false;
-    bool okB = false;
-    const quint32 va = a.toIPv4Address(&okA);
-    const quint32 vb = b.toIPv4Address(&okB);
-    return okA && okB && va == vb;
 }
 
 } // namespace
@@ -405,7 +389,7 @@ bool MainWindow::connectedDeviceLines(QStringList &lines, QList<QHostAddress> &a
         return false;
     }
     for (const DeviceInfo &device : devices) {
-        lines.append(device.name + QStringLiteral(" (%1)").arg(dotted(device.address)));
+        lines.append(device.name + QStringLiteral(" (%1)").arg(dottedIPv4(device.address)));
         addresses.append(device.address);
     }
     return true;
@@ -447,8 +431,8 @@ QString MainWindow::sendProblem(const DimmerConfig &config, const QHostAddress &
         }
         return tr("The configuration would give %1 (%2) the IP %3, which %4 (%5) already uses. "
                   "Change the IP on the Settings page first.")
-            .arg(targetName, dotted(target), dotted(config.ip), device.name,
-                 dotted(device.address));
+            .arg(targetName, dottedIPv4(target), dottedIPv4(config.ip), device.name,
+                 dottedIPv4(device.address));
     }
     return QString();
 }
@@ -518,8 +502,8 @@ void MainWindow::sendConfig()
                          tr("Device IP and config's IP are different. Continue?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setInformativeText(tr("Dimmer address: %1\nConfiguration IP: %2, mask %3")
-                                    .arg(dotted(target), dotted(m_list->record(id).ip),
-                                         dotted(m_list->record(id).netmask)));
+                                    .arg(dottedIPv4(target), dottedIPv4(m_list->record(id).ip),
+                                         dottedIPv4(m_list->record(id).netmask)));
     question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes || !m_list->contains(id))
         return;
@@ -932,7 +916,7 @@ void MainWindow::addressSearched(QHostAddress addr, QList<DeviceInfo> _devs)
 {
     if (m_waitDialog && m_waitDialog->isVisible())
         m_waitDialog->reject();
-    const QString address = dotted(addr);
+    const QString address = dottedIPv4(addr);
     if (_devs.isEmpty()) {
         QMessageBox::critical(
             this, tr("No answer"),

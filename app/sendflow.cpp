@@ -3,6 +3,7 @@
 #include "comparedialog.h"
 #include "configcomparison.h"
 #include "connectionmanager.h"
+#include "ipv4address.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -18,22 +19,6 @@ constexpr int StatusMessageMs = 15000;
 // up to 30 s): a dimmer whose result never comes is then given up, so that
 // it can be sent to again.
 constexpr int CheckGiveUpMs = 120000;
-
-QString dotted(const QHostAddress &address)
-{
-    bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString() : address.toString();
-}
-
-bool sameIPv4(const QHostAddress &a, const QHostAddress &b)
-{
-    bool okA = false;
-    bool okB = false;
-    const quint32 va = a.toIPv4Address(&okA);
-    const quint32 vb = b.toIPv4Address(&okB);
-    return okA && okB && va == vb;
-}
 
 } // namespace
 
@@ -99,7 +84,7 @@ void SendFlow::start(const QList<Item> &items, const QStringList &leftAlone)
         Entry entry;
         entry.item = item;
         entry.heading =
-            QStringLiteral("%1 (%2)").arg(m_list->record(item.id).name, dotted(item.target));
+            QStringLiteral("%1 (%2)").arg(m_list->record(item.id).name, dottedIPv4(item.target));
         m_entries.append(entry);
     }
     if (m_entries.isEmpty()) {
@@ -182,11 +167,11 @@ void SendFlow::compareAndAsk()
             ConfigComparison(entry.onDimmer, entry.compared, ConfigComparison::AllFields).lines();
         CompareDialog::Section section;
         section.heading = entry.heading;
-        section.address = dotted(entry.item.target);
+        section.address = dottedIPv4(entry.item.target);
         section.lines = entry.lines;
         if (!sameIPv4(entry.compared.ip, entry.item.target)) {
-            section.newAddress = dotted(entry.compared.ip);
-            section.newNetmask = dotted(entry.compared.netmask);
+            section.newAddress = dottedIPv4(entry.compared.ip);
+            section.newNetmask = dottedIPv4(entry.compared.netmask);
         }
         sections.append(section);
         shown.append(i);

@@ -43,3 +43,19 @@ QHostAddress parseStrictIPv4(const QString &text, bool *ok)
         *ok = true;
     return QHostAddress(address);
 }
+
+QString dottedIPv4(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
+bool sameIPv4(const QHostAddress &a, const QHostAddress &b)
+{
+    bool okA = false;
+    bool okB = false;
+    const quint32 va = a.toIPv4Address(&okA);
+    const quint32 vb = b.toIPv4Address(&okB);
+    return okA && okB && va == vb;
+}

@@ -10,3 +10,10 @@
 // as eight in some tools and as ten in others; only a lone "0" is allowed),
 // no IPv6. On failure `ok` is false and the result is the null address.
 QHostAddress parseStrictIPv4(const QString &text, bool *ok = nullptr);
+
+// `address` in dotted IPv4 form, also when it is kept in its IPv6-mapped form
+// (::ffff:a.b.c.d); any other address in its own form.
+QString dottedIPv4(const QHostAddress &address);
+
+// Both are IPv4 addresses (plain or IPv6-mapped) and the same one.
+bool sameIPv4(const QHostAddress &a, const QHostAddress &b);

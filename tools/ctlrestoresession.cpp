@@ -1,6 +1,7 @@
 #include "ctlrestoresession.h"
 
 #include "ctltext.h"
+#include "ipv4address.h"
 
 #include "connectionmanager.h"
 #include "ctldiff.h"
@@ -21,11 +22,6 @@ constexpr int ReconnectWaitMs = ConnectionManager::AddressChangePauseMs +
                                 ConnectionManager::ReconnectTimeoutMs +
                                 3 * ConnectionManager::StatusIntervalMs;
 
-bool sameAddress(const QHostAddress &a, const QHostAddress &b)
-{
-    return a.toIPv4Address() == b.toIPv4Address();
-}
-
 // Why the dimmer address a file names can not be asked, or empty when it
 // can. The question goes to that one address: it must be one dimmer's, never
 // a broadcast or a group.
@@ -35,7 +31,7 @@ QString addressProblem(const DimmerConfig &config)
     const quint32 value = config.address.toIPv4Address(&ok);
     if (!ok || value == 0)
         return QStringLiteral("the file names no dimmer address");
-    const QString text = dottedAddress(config.address);
+    const QString text = dottedIPv4(config.address);
     if (value == 0xFFFFFFFFu || (value >> 28) == 0xE)
         return QStringLiteral("the file's address %1 is no single dimmer's").arg(text);
     bool maskOk = false;
@@ -114,7 +110,7 @@ void CtlRestoreSession::start()
     for (Dimmer &dimmer : m_dimmers) {
         if (dimmer.stage == Stage::Done)
             writeTo(stdout, QStringLiteral("%1\t%2\t%3\n")
-                                .arg(dottedAddress(dimmer.address),
+                                .arg(dottedIPv4(dimmer.address),
                                      escapeControlCharacters(dimmer.config.name),
                                      escapeControlCharacters(dimmer.result)));
         else
@@ -148,7 +144,7 @@ void CtlRestoreSession::readFolder()
         }
         Dimmer *same = nullptr;
         for (Dimmer &dimmer : m_dimmers) {
-            if (sameAddress(dimmer.address, config.address))
+            if (sameIPv4(dimmer.address, config.address))
                 same = &dimmer;
         }
         if (same) {
@@ -172,7 +168,7 @@ void CtlRestoreSession::readFolder()
 CtlRestoreSession::Dimmer *CtlRestoreSession::find(const QHostAddress &addr, Stage stage)
 {
     for (Dimmer &dimmer : m_dimmers) {
-        if (dimmer.stage == stage && sameAddress(dimmer.address, addr))
+        if (dimmer.stage == stage && sameIPv4(dimmer.address, addr))
             return &dimmer;
     }
     return nullptr;
@@ -185,7 +181,7 @@ void CtlRestoreSession::onAddressSearched(QHostAddress addr, QList<DeviceInfo> _
         return;
     const DeviceInfo *answer = nullptr;
     for (const DeviceInfo &device : qAsConst(_devs)) {
-        if (sameAddress(device.address, addr)) {
+        if (sameIPv4(device.address, addr)) {
             answer = &device;
             break;
         }
@@ -293,7 +289,7 @@ void CtlRestoreSession::send(Dimmer &dimmer)
     // waits behind the upload and starts the moment it has ended, whatever
     // the other dimmers do. A dimmer that takes another address restarts
     // there instead, and is read back once it is reconnected.
-    if (sameAddress(dimmer.config.ip, dimmer.address))
+    if (sameIPv4(dimmer.config.ip, dimmer.address))
         emit downloadConfig(dimmer.address);
 }
 
@@ -330,7 +326,7 @@ void CtlRestoreSession::onRemoveConnection(QHostAddress addr)
     // The upload to a dimmer that takes another address has ended: the
     // manager lets the old connection go and reconnects at the new address.
     Dimmer *dimmer = find(addr, Stage::Sending);
-    if (dimmer && !sameAddress(dimmer->config.ip, dimmer->address)) {
+    if (dimmer && !sameIPv4(dimmer->config.ip, dimmer->address)) {
         dimmer->stage = Stage::Reconnecting;
         const QHostAddress moved(dimmer->config.ip.toIPv4Address());
         dimmer->address = moved;
@@ -341,14 +337,14 @@ void CtlRestoreSession::onRemoveConnection(QHostAddress addr)
             if (Dimmer *late = find(moved, Stage::Reconnecting))
                 fail(*late, QStringLiteral("sent; the dimmer took the address %1 and did not "
                                            "answer there in time")
-                                .arg(dottedAddress(moved)));
+                                .arg(dottedIPv4(moved)));
         });
         return;
     }
     if ((dimmer = find(addr, Stage::Reconnecting)))
         fail(*dimmer, QStringLiteral("sent; the dimmer took the address %1 and could not be "
                                      "reconnected there")
-                          .arg(dottedAddress(addr)));
+                          .arg(dottedIPv4(addr)));
 }
 
 void CtlRestoreSession::onDeviceStatus(QHostAddress addr, StatusInfo info)
@@ -369,10 +365,9 @@ void CtlRestoreSession::done(Dimmer &dimmer, const QString &result, const QStrin
     dimmer.stage = Stage::Done;
     dimmer.result = result;
     // A label or a file name may hold anything: one dimmer stays one line.
-    QString text =
-        QStringLiteral("%1\t%2\t%3\n")
-            .arg(dottedAddress(dimmer.address), escapeControlCharacters(dimmer.config.name),
-                 escapeControlCharacters(result));
+    QString text = QStringLiteral("%1\t%2\t%3\n")
+                       .arg(dottedIPv4(dimmer.address), escapeControlCharacters(dimmer.config.name),
+                            escapeControlCharacters(result));
     for (const QString &line : details)
         text += QLatin1Char('\t') + escapeControlCharacters(line) + QLatin1Char('\n');
     writeTo(stdout, text);
@@ -420,7 +415,7 @@ void CtlRestoreSession::finish()
         failures.append(escapeControlCharacters(why));
     for (const Dimmer &dimmer : qAsConst(m_dimmers)) {
         const QString who = QStringLiteral("%1 (%2)").arg(
-            dottedAddress(dimmer.address), escapeControlCharacters(dimmer.config.name));
+            dottedIPv4(dimmer.address), escapeControlCharacters(dimmer.config.name));
         if (dimmer.result == QLatin1String("unchanged")) {
             ++unchanged;
         } else if (dimmer.result == QLatin1String("not found")) {

@@ -1,6 +1,7 @@
 #include "ctlrigsession.h"
 
 #include "ctltext.h"
+#include "ipv4address.h"
 
 #include "configfilename.h"
 #include "connectionmanager.h"
@@ -87,7 +88,7 @@ void CtlRigSession::onDevicesFound(QList<DeviceInfo> _devs, bool wrongPasswords)
     }
     for (const QHostAddress &target : qAsConst(m_command.targets)) {
         if (!find(target))
-            m_absentTargets.append(dottedAddress(target));
+            m_absentTargets.append(dottedIPv4(target));
     }
     if (m_dimmers.isEmpty())
         return finish();
@@ -213,7 +214,7 @@ void CtlRigSession::save(Dimmer &dimmer, const DimmerConfig &config)
     // The folder comes from the command line and may hold anything.
     dimmer.line =
         escapeControlCharacters(config.name) + QLatin1Char('\t') + escapeControlCharacters(path);
-    writeTo(stdout, dottedAddress(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
+    writeTo(stdout, dottedIPv4(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
                         QLatin1Char('\n'));
 }
 
@@ -245,7 +246,7 @@ void CtlRigSession::fail(Dimmer &dimmer, const QString &why)
     dimmer.line = escapeControlCharacters(dimmer.device.name) + QStringLiteral("\tfailed: ") +
                   escapeControlCharacters(why);
     if (m_command.kind == CtlCommand::Download)
-        writeTo(stdout, dottedAddress(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
+        writeTo(stdout, dottedIPv4(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
                             QLatin1Char('\n'));
 }
 
@@ -294,7 +295,7 @@ void CtlRigSession::finish()
     for (const Dimmer &dimmer : qAsConst(m_dimmers)) {
         if (!dimmer.failure.isEmpty())
             failures.append(QStringLiteral("%1 (%2): %3")
-                                .arg(dottedAddress(dimmer.device.address),
+                                .arg(dottedIPv4(dimmer.device.address),
                                      escapeControlCharacters(dimmer.device.name),
                                      escapeControlCharacters(dimmer.failure)));
     }
@@ -310,14 +311,14 @@ void CtlRigSession::finish()
                     object.insert(QStringLiteral("name"), dimmer.device.name);
                     object.insert(QStringLiteral("error"), dimmer.failure);
                 }
-                object.insert(QStringLiteral("address"), dottedAddress(dimmer.device.address));
+                object.insert(QStringLiteral("address"), dottedIPv4(dimmer.device.address));
                 array.append(object);
             }
             writeTo(stdout, QString::fromUtf8(QJsonDocument(array).toJson()));
         } else {
             QString lines;
             for (const Dimmer &dimmer : qAsConst(m_dimmers))
-                lines += dottedAddress(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
+                lines += dottedIPv4(dimmer.device.address) + QLatin1Char('\t') + dimmer.line +
                          QLatin1Char('\n');
             writeTo(stdout, lines);
         }

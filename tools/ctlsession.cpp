@@ -1,6 +1,7 @@
 #include "ctlsession.h"
 
 #include "ctltext.h"
+#include "ipv4address.h"
 
 #include "configcomparison.h"
 #include "connectionmanager.h"
@@ -89,7 +90,7 @@ void CtlSession::start()
         return;
 
     DeviceInfo device;
-    device.name = dottedAddress(m_command.address);
+    device.name = dottedIPv4(m_command.address);
     device.address = m_command.address;
     device.loginRequired = m_command.hasPassword;
     m_stage = Connecting;
@@ -138,9 +139,9 @@ void CtlSession::connected()
         return fail(m_errors.join(QLatin1Char('\n')));
     if (!m_refused.isEmpty())
         return fail(QStringLiteral("Log-in to %1 refused: wrong password.")
-                        .arg(dottedAddress(m_command.address)));
+                        .arg(dottedIPv4(m_command.address)));
     if (m_connected.isEmpty())
-        return fail(QStringLiteral("Can not connect to %1.").arg(dottedAddress(m_command.address)));
+        return fail(QStringLiteral("Can not connect to %1.").arg(dottedIPv4(m_command.address)));
 
     m_stage = Working;
     const QHostAddress addr = m_command.address;
@@ -210,7 +211,7 @@ void CtlSession::readBackDone()
 {
     if (m_stage != Working)
         return;
-    const QString dimmer = dottedAddress(m_readBackAddress);
+    const QString dimmer = dottedIPv4(m_readBackAddress);
     if (!m_errors.isEmpty() || m_configs.isEmpty())
         return fail(
             QStringLiteral("The upload to %1 ended, but the configuration could not be read back: "
@@ -263,13 +264,13 @@ void CtlSession::commandDone()
     case CtlCommand::Download:
         if (m_configs.isEmpty())
             return fail(
-                QStringLiteral("No configuration from %1.").arg(dottedAddress(m_command.address)));
+                QStringLiteral("No configuration from %1.").arg(dottedIPv4(m_command.address)));
         if (saveDownloadedFile())
             succeed();
         return;
     case CtlCommand::Upload:
         if (m_uploadConfig.ip.toIPv4Address() != m_command.address.toIPv4Address()) {
-            const QString moved = dottedAddress(m_uploadConfig.ip);
+            const QString moved = dottedIPv4(m_uploadConfig.ip);
             if (m_removed.contains(m_uploadConfig.ip)) {
                 const QString text = QStringLiteral("The dimmer takes the address %1; it could "
                                                     "not be reconnected there.")
@@ -292,20 +293,20 @@ void CtlSession::commandDone()
             return succeed();
         case ClearNotSent:
             return fail(QStringLiteral("The dimmer at %1 did not clear its errors.")
-                            .arg(dottedAddress(m_command.address)));
+                            .arg(dottedIPv4(m_command.address)));
         default:
             return fail(QStringLiteral("No word from the dimmer at %1 about clearing its errors.")
-                            .arg(dottedAddress(m_command.address)));
+                            .arg(dottedIPv4(m_command.address)));
         }
     case CtlCommand::Diff: {
         if (m_configs.isEmpty())
             return fail(
-                QStringLiteral("No configuration from %1.").arg(dottedAddress(m_command.address)));
+                QStringLiteral("No configuration from %1.").arg(dottedIPv4(m_command.address)));
         // Only what the dimmer can hold: the file's name or passwords written
         // in another way are no difference to it.
         const ConfigComparison comparison(m_configs.constFirst(), m_diffConfig,
                                           ConfigComparison::WireFields);
-        const QString dimmer = dottedAddress(m_command.address);
+        const QString dimmer = dottedIPv4(m_command.address);
         return finishWith(printDifferences(
             comparison, QStringLiteral("From the dimmer at %1 to %2:").arg(dimmer, m_command.file),
             QStringLiteral("The dimmer at %1 holds what %2 holds.").arg(dimmer, m_command.file)));
@@ -328,7 +329,7 @@ void CtlSession::onDevicesFound(QList<DeviceInfo> _devs, bool wrongPasswords)
     QString lines;
     for (const DeviceInfo &device : qAsConst(_devs)) {
         lines += QStringLiteral("%1\t%2\t%3\t%4\n")
-                     .arg(dottedAddress(device.address), escapeControlCharacters(device.name))
+                     .arg(dottedIPv4(device.address), escapeControlCharacters(device.name))
                      .arg(device.channelCount)
                      .arg(device.loginRequired ? QStringLiteral("login") : QStringLiteral("open"));
     }
@@ -375,7 +376,7 @@ void CtlSession::onRemoveConnection(QHostAddress addr)
 
 void CtlSession::onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error)
 {
-    const QString where = dottedAddress(addr);
+    const QString where = dottedIPv4(addr);
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
         m_connectFailure =
@@ -398,7 +399,7 @@ void CtlSession::onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError
 
 void CtlSession::onUploadFailed(QHostAddress addr, QString step, int written)
 {
-    QString line = QStringLiteral("The upload to %1 stopped at %2").arg(dottedAddress(addr), step);
+    QString line = QStringLiteral("The upload to %1 stopped at %2").arg(dottedIPv4(addr), step);
     if (written > 0)
         line += QStringLiteral(", after %1 blocks had been taken.").arg(written);
     else
@@ -417,7 +418,7 @@ void CtlSession::onTimeout()
             return commandDone();
         if (m_command.kind == CtlCommand::Status) {
             QString message =
-                QStringLiteral("No status from %1").arg(dottedAddress(m_command.address));
+                QStringLiteral("No status from %1").arg(dottedIPv4(m_command.address));
             if (!m_socketErrors.isEmpty())
                 message += QStringLiteral(" (%1)").arg(socketErrorName(m_socketErrors.last()));
             else if (!m_command.hasPassword)

@@ -2,11 +2,6 @@
 
 #include <QMetaEnum>
 
-QString dottedAddress(const QHostAddress &address)
-{
-    return QHostAddress(address.toIPv4Address()).toString();
-}
-
 QString socketErrorName(QAbstractSocket::SocketError error)
 {
     const QMetaEnum meta = QMetaEnum::fromType<QAbstractSocket::SocketError>();
