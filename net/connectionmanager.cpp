@@ -22,11 +22,6 @@ namespace {
 QAtomicPointer<ConnectionManager> s_instance;
 QBasicMutex s_instanceMutex;
 
-QString dottedIpv4(const QHostAddress &address)
-{
-    return QHostAddress(address.toIPv4Address()).toString();
-}
-
 // The password text a log-in sends for a record's password: what the dimmer
 // was given (an empty text goes out as 0).
 QString loginPassword(const QString &text)
@@ -166,7 +161,7 @@ void ConnectionManager::searchDevices()
 
 void ConnectionManager::searchAddress(QHostAddress addr)
 {
-    emit showWait(tr("Asking %1. Please wait.").arg(dottedIpv4(addr)), 0);
+    emit showWait(tr("Asking %1. Please wait.").arg(dottedIPv4(addr)), 0);
     auto *search = new DeviceSearch(HostNetwork::system(), this);
     search->setTargets({addr});
     connect(search, &DeviceSearch::finished, this, [this, search, addr](QList<DeviceInfo> devices) {
@@ -322,7 +317,7 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
                               closeSession(session);
                               emit connectFailed(device.address, reason);
                               emit errorOccured(tr("Can not connect to %1 (%2). Device occupied.")
-                                                    .arg(dottedIpv4(device.address), device.name));
+                                                    .arg(dottedIPv4(device.address), device.name));
                               settle(3);
                               return;
                           }
@@ -368,7 +363,7 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
         else
             emit uploadCheckFailed(
                 pendingCheck.sentTo,
-                tr("The dimmer did not come back at %1.").arg(dottedIpv4(device.address)));
+                tr("The dimmer did not come back at %1.").arg(dottedIPv4(device.address)));
     };
     for (const DevicePassword &entry : qAsConst(devs)) {
         const DeviceInfo device = entry.first;
@@ -602,6 +597,10 @@ void ConnectionManager::fetchConfig(QHostAddress addr)
             if (!failures->isEmpty()) {
                 emit errorOccured(tr("Error while downloading configuration"));
                 emit fetchFailed(addr);
+            } else if (fetched->isEmpty()) {
+                // The connection ended while it was being read (removed, or
+                // a new search): whoever waits for it must hear so.
+                emit fetchFailed(addr);
             }
         });
 }
@@ -619,7 +618,7 @@ void ConnectionManager::readBack(DeviceSession *session, const QHostAddress &sen
         return;
     }
     emit showWait(
-        tr("Checking the configuration of %1. Please wait").arg(dottedIpv4(session->address())), 0);
+        tr("Checking the configuration of %1. Please wait").arg(dottedIPv4(session->address())), 0);
     downloadWithRetry(
         session, [this, sentTo, sent](DeviceSession::Outcome outcome, DimmerConfig readBack) {
             emit hideWait();
@@ -706,7 +705,7 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
     }
 
     emit showWait(
-        tr("Sending configuration to %1 [%2]. Please wait").arg(dottedIpv4(addr), config.name), 0);
+        tr("Sending configuration to %1 [%2]. Please wait").arg(dottedIPv4(addr), config.name), 0);
 
     struct Round
     {

@@ -1673,25 +1673,35 @@ void TestConnectionManager::silentDimmerHoldsUpNobody()
     for (int round = 0; round < 2; ++round) {
         const qint64 since = run.now();
         run.call([](ConnectionManager *m) { m->pollNow(); });
-        // Well inside the silent dimmers' one-second answer budget.
-        QElapsedTimer waited;
-        waited.start();
-        QStringList arrived;
-        while (waited.elapsed() < 800) {
-            arrived.clear();
+        // Every healthy status comes before the silent dimmers' one-second
+        // answer budget of this round runs out, whatever the machine's speed.
+        const auto arrivedSince = [&run, since] {
+            QStringList arrived;
             for (const auto &e : run.eventsNamed("deviceStatus")) {
                 if (e.ms >= since && !arrived.contains(e.detail))
                     arrived.append(e.detail);
             }
-            if (arrived.size() == healthyAddresses.size())
-                break;
-            QTest::qWait(10);
-        }
-        std::sort(arrived.begin(), arrived.end());
-        COMPARE_LISTS(arrived, healthyAddresses);
+            std::sort(arrived.begin(), arrived.end());
+            return arrived;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(arrivedSince(), healthyAddresses, SignalTimeoutMs);
         // The silent ones time out on their own, a second after their request.
         QTRY_VERIFY_WITH_TIMEOUT(run.eventsNamed("connectionError").size() >= 2 * (round + 2),
                                  SignalTimeoutMs);
+        qint64 lastStatus = 0;
+        for (const auto &e : run.eventsNamed("deviceStatus")) {
+            if (e.ms >= since && healthyAddresses.contains(e.detail))
+                lastStatus = qMax(lastStatus, e.ms);
+        }
+        qint64 firstTimeout = std::numeric_limits<qint64>::max();
+        for (const auto &e : run.eventsNamed("connectionError")) {
+            if (e.ms >= since)
+                firstTimeout = qMin(firstTimeout, e.ms);
+        }
+        QVERIFY2(lastStatus < firstTimeout,
+                 qPrintable(QStringLiteral("last status at %1 ms, first time-out at %2 ms")
+                                .arg(lastStatus - since)
+                                .arg(firstTimeout - since)));
         for (const auto &e : run.eventsNamed("connectionError")) {
             QVERIFY2(e.detail.startsWith("127.0.147.10"), qPrintable(e.detail));
             QVERIFY2(
@@ -1715,6 +1725,8 @@ void TestConnectionManager::silentDimmerHoldsUpNobody()
     run.call([](ConnectionManager *m) { m->pollNow(); });
     QTest::qWait(300);
     run.call([](ConnectionManager *m) { m->pollNow(); });
+    QTRY_VERIFY_WITH_TIMEOUT(ignored() - before >= 1, SignalTimeoutMs);
+    // Time for a second request to show, had the second tick sent one.
     QTest::qWait(400);
     QCOMPARE(ignored() - before, 1);
 }
@@ -1785,9 +1797,10 @@ void TestConnectionManager::downloadsOverlapByteExact()
     // Each dimmer was asked in the download's own order, and the dimmers'
     // requests were interleaved: every dimmer's first request came before
     // any dimmer's last.
-    QVERIFY(sim.waitForOutput("read curve 9"));
-    QTest::qWait(200);
-    QVERIFY(sim.waitForOutput(" -> "));
+    // Every dimmer's last request is in the log before it is read.
+    QTRY_VERIFY_WITH_TIMEOUT((sim.waitForOutput(QStringLiteral("ready"), 0),
+                              sim.log().count(QStringLiteral("read curve 9")) >= seeds.size()),
+                             SignalTimeoutMs);
     QStringList order;
     const QHash<QString, QStringList> requests = requestsPerDimmer(sim.log(), &order);
     for (const DimmerConfig &seed : qAsConst(seeds))
@@ -1931,7 +1944,7 @@ void TestConnectionManager::fetchConfigHandsBack()
         m->fetchConfig(absent);
     });
     QTRY_COMPARE_WITH_TIMEOUT(run.eventsNamed("configFetched").size(), 2, 30000);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.eventsNamed("hideWait").isEmpty(), SignalTimeoutMs);
     QStringList seen;
     for (const auto &e : run.events().mid(before)) {
         if (e.name != "deviceStatus" && e.name != "connectionError" && e.name != "configFetched")
@@ -1948,6 +1961,16 @@ void TestConnectionManager::fetchConfigHandsBack()
     fetched.sort();
     COMPARE_LISTS(fetched, QStringList({"127.0.47.1 Fetch 1", "127.0.47.2 Fetch 2"}));
     QVERIFY(run.eventsNamed("appendConfig").isEmpty());
+
+    // A connection that ends while it is being read still gets its answer,
+    // so that nobody waits for it for ever.
+    run.call([=](ConnectionManager *m) {
+        m->fetchConfig(first);
+        m->removeDeviceConnection(first);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(run.eventsNamed("fetchFailed", first.toString()).size() == 1,
+                             SignalTimeoutMs);
+    QCOMPARE(run.eventsNamed("configFetched").size(), 2);
 }
 
 // The read-back after an upload: on the same address at once, on a new
