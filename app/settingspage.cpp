@@ -405,7 +405,8 @@ void SettingsPage::updateRangeMarks()
             RangeMark::update(box, true, stored, QString::number(box->minimum()),
                               QString::number(box->maximum()));
     };
-    const DimmerConfig config = m_config ? *m_config : DimmerConfig();
+    static const DimmerConfig defaults;
+    const DimmerConfig &config = m_config ? *m_config : defaults;
     number(ui->sBMinFan, config.fancfg.min);
     number(ui->sBMaxFan, config.fancfg.max);
     number(ui->sBSaverMin, config.lcdcfg.saverMin);
