@@ -1,7 +1,11 @@
 #include "ctlrunner.h"
 
+#include "dimmerconfig.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 
 void startCtl(QProcess &process, const QStringList &arguments, const QString &discoveryAddresses)
 {
@@ -42,4 +46,17 @@ QString describe(const CtlResult &result)
     return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
         .arg(result.exitCode)
         .arg(result.out, result.err);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool readConfig(const QString &path, DimmerConfig &config)
+{
+    QFile file(path);
+    QString error;
+    return file.open(QIODevice::ReadOnly) && config.fromJson(file.readAll(), error);
 }

@@ -20,32 +20,12 @@ Q_DECLARE_METATYPE(Edit)
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-bool readConfig(const QString &path, DimmerConfig &config)
-{
-    QFile file(path);
-    QString error;
-    return file.open(QIODevice::ReadOnly) && config.fromJson(file.readAll(), error);
-}
-
 QString lines(const QStringList &list)
 {
     return list.isEmpty() ? QString() : list.join('\n') + '\n';
 }
 
 } // namespace
-
-#define RUN_OK(result)                                                                             \
-    do {                                                                                           \
-        const CtlResult runOkResult = (result);                                                    \
-        QVERIFY2(runOkResult.finished &&runOkResult.exitCode == 0,                                 \
-                 qPrintable(describe(runOkResult)));                                               \
-    } while (false)
 
 class TestCtlDiff : public QObject
 {

@@ -20,19 +20,6 @@ Q_DECLARE_METATYPE(Edit)
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-bool readConfig(const QString &path, DimmerConfig &config)
-{
-    QFile file(path);
-    QString error;
-    return file.open(QIODevice::ReadOnly) && config.fromJson(file.readAll(), error);
-}
-
 bool editConfig(const QString &path, const Edit &edit)
 {
     DimmerConfig config;
@@ -69,13 +56,6 @@ QStringList writesSince(const QString &log, int from)
 }
 
 } // namespace
-
-#define RUN_OK(result)                                                                             \
-    do {                                                                                           \
-        const CtlResult runOkResult = (result);                                                    \
-        QVERIFY2(runOkResult.finished &&runOkResult.exitCode == 0,                                 \
-                 qPrintable(describe(runOkResult)));                                               \
-    } while (false)
 
 class TestCtlRestore : public QObject
 {

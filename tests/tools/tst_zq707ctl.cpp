@@ -24,19 +24,6 @@
 
 namespace {
 
-bool readConfig(const QString &path, DimmerConfig &config)
-{
-    QFile file(path);
-    QString error;
-    return file.open(QIODevice::ReadOnly) && config.fromJson(file.readAll(), error);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 QStringList withPassword(QStringList arguments, const QString &password)
 {
     if (!password.isEmpty())
@@ -76,13 +63,6 @@ QStringList sorted(QStringList list)
 } // namespace
 
 // Evaluates `result` once: a run of the program inside it runs once.
-#define RUN_OK(result)                                                                             \
-    do {                                                                                           \
-        const CtlResult runOkResult = (result);                                                    \
-        QVERIFY2(runOkResult.finished &&runOkResult.exitCode == 0,                                 \
-                 qPrintable(describe(runOkResult)));                                               \
-    } while (false)
-
 class TestZq707Ctl : public QObject
 {
     Q_OBJECT
