@@ -11,6 +11,9 @@ packages=(
     dpkg-dev file     # the Debian package: dpkg-shlibdeps finds its dependencies
     fonts-dejavu-core # the window's font; the manuals are set in it
     clang libfuzzer-14-dev libclang-rt-14-dev  # fuzzing and sanitizer builds
+    libqt5sql5-sqlite # the show log's history store (QtSql with SQLite)
+    libqwt-qt5-dev    # the show log's trend plots
+    poppler-utils     # pdftotext: tests read back the printed patch sheets
 )
 
 missing=()
