@@ -326,16 +326,26 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
                               settle(1);
                               return;
                           }
-                          session->logIn(password, [this, session,
+                          session->logIn(password, [this, session, device,
                                                     settle](const DeviceSession::Result &result) {
                               if (result.cancelled()) {
                                   settle(3);
                               } else if (result.ok()) {
                                   session->setEstablished();
                                   settle(1);
-                              } else {
+                              } else if (result.loginRefused) {
                                   closeSession(session);
                                   settle(2);
+                              } else {
+                                  // Silence or a wrong answer says nothing
+                                  // about the password: asking for another
+                                  // one would only mislead.
+                                  closeSession(session);
+                                  emit loginFailed(device.address, result.reason);
+                                  emit errorOccured(tr("Can not connect to %1 (%2): %3.")
+                                                        .arg(dottedIPv4(device.address),
+                                                             device.name, result.reason));
+                                  settle(3);
                               }
                           });
                       });
@@ -491,6 +501,8 @@ void ConnectionManager::pollSession(DeviceSession *session)
     session->poll([this, session](const DeviceSession::Result &result, const StatusInfo &info) {
         if (result.ok())
             emit deviceStatus(session->address(), info);
+        else if (!result.cancelled())
+            emit statusFailed(session->address(), result.failedStep, result.reason);
     });
 }
 
@@ -502,21 +514,31 @@ QString ConnectionManager::downloadProgress(int done, int total) const
     return tr("%1 of %2 dimmers").arg(done).arg(total);
 }
 
+QString ConnectionManager::failureLine(const QHostAddress &addr,
+                                       const DeviceSession::Result &result) const
+{
+    return tr("%1: stopped at %2 (%3)").arg(dottedIPv4(addr), result.failedStep, result.reason);
+}
+
 void ConnectionManager::downloadWithRetry(
-    DeviceSession *session, std::function<void(DeviceSession::Outcome, DimmerConfig)> done)
+    DeviceSession *session, std::function<void(const DeviceSession::Result &, DimmerConfig)> done)
 {
     auto config = std::make_shared<DimmerConfig>();
     session->download(config, [session, config, done](const DeviceSession::Result &first) {
         if (first.cancelled() || first.ok())
-            return done(first.outcome, *config);
-        // One more try on the same record: a single lost answer should not
-        // cost the whole download. The answer that came too late is still on
-        // its way and would spoil the retry; let it arrive first.
-        session->drainLateAnswers([session, config, done](const DeviceSession::Result &drained) {
+            return done(first, first.ok() ? *config : DimmerConfig());
+        // One more try, so that a single lost answer does not cost the whole
+        // download: a whole new download from its first block, into a record
+        // of its own, never a continuation of the one that failed (its
+        // connection may have ended, and the dimmer may hold another
+        // configuration now). The answer that came too late is still on its
+        // way and would spoil it; let it arrive first.
+        session->drainLateAnswers([session, done](const DeviceSession::Result &drained) {
             if (drained.cancelled())
-                return done(drained.outcome, DimmerConfig());
-            session->download(config, [config, done](const DeviceSession::Result &second) {
-                done(second.outcome, *config);
+                return done(drained, DimmerConfig());
+            auto fresh = std::make_shared<DimmerConfig>();
+            session->download(fresh, [fresh, done](const DeviceSession::Result &second) {
+                done(second, second.ok() ? *fresh : DimmerConfig());
             });
         });
     });
@@ -525,7 +547,7 @@ void ConnectionManager::downloadWithRetry(
 void ConnectionManager::downloadFrom(
     const QHostAddress &addr, bool reportMissing,
     std::function<void(const QHostAddress &, const DimmerConfig &)> delivered,
-    std::function<void(const QHostAddress &)> failed, std::function<void()> ended)
+    std::function<void(const QHostAddress &, const QString &)> failed, std::function<void()> ended)
 {
     QList<DeviceSession *> sessions;
     for (DeviceSession *session : established()) {
@@ -533,8 +555,13 @@ void ConnectionManager::downloadFrom(
             sessions.append(session);
     }
     if (sessions.isEmpty()) {
-        if (reportMissing)
-            failed(addr);
+        if (reportMissing) {
+            DeviceSession::Result missing;
+            missing.failedStep = QStringLiteral("general block");
+            missing.reason = tr("not connected");
+            emit downloadFailed(addr, missing.failedStep, missing.reason);
+            failed(addr, failureLine(addr, missing));
+        }
         ended();
         return;
     }
@@ -542,12 +569,14 @@ void ConnectionManager::downloadFrom(
     for (DeviceSession *session : qAsConst(sessions)) {
         const QHostAddress address = session->address();
         auto config = std::make_shared<DimmerConfig>();
-        session->download(config, [pending, config, address, delivered, failed,
+        session->download(config, [this, pending, config, address, delivered, failed,
                                    ended](const DeviceSession::Result &result) {
-            if (result.ok())
+            if (result.ok()) {
                 delivered(address, *config);
-            else if (!result.cancelled())
-                failed(address);
+            } else if (!result.cancelled()) {
+                emit downloadFailed(address, result.failedStep, result.reason);
+                failed(address, failureLine(address, result));
+            }
             if (--*pending == 0)
                 ended();
         });
@@ -557,21 +586,22 @@ void ConnectionManager::downloadFrom(
 void ConnectionManager::downloadConfig(QHostAddress addr)
 {
     emit showWait(tr("Downloading configuration. Please wait"), 0);
-    auto anyFailed = std::make_shared<bool>(false);
+    auto failures = std::make_shared<QStringList>();
     downloadFrom(
         addr, false,
         [this](const QHostAddress &address, const DimmerConfig &config) {
             emit appendConfig(config);
             emit downloadFinished(address, true);
         },
-        [this, anyFailed](const QHostAddress &address) {
-            *anyFailed = true;
+        [this, failures](const QHostAddress &address, const QString &line) {
+            failures->append(line);
             emit downloadFinished(address, false);
         },
-        [this, anyFailed] {
+        [this, failures] {
             emit hideWait();
-            if (*anyFailed)
-                emit errorOccured(tr("Error while downloading configuration"));
+            if (!failures->isEmpty())
+                emit errorOccured(tr("Error while downloading configuration") + QLatin1Char('\n') +
+                                  failures->join(QLatin1Char('\n')));
         });
 }
 
@@ -582,20 +612,21 @@ void ConnectionManager::fetchConfig(QHostAddress addr)
     ++m_fetchesRunning;
     emit showWait(tr("Downloading configuration. Please wait"), 0);
     auto fetched = std::make_shared<QList<QPair<QHostAddress, DimmerConfig>>>();
-    auto failures = std::make_shared<QList<QHostAddress>>();
+    auto failures = std::make_shared<QStringList>();
     downloadFrom(
         addr, true,
         [fetched](const QHostAddress &address, const DimmerConfig &config) {
             fetched->append(qMakePair(address, config));
         },
-        [failures](const QHostAddress &address) { failures->append(address); },
+        [failures](const QHostAddress &, const QString &line) { failures->append(line); },
         [this, addr, fetched, failures] {
             if (--m_fetchesRunning == 0)
                 emit hideWait();
             for (const auto &entry : qAsConst(*fetched))
                 emit configFetched(entry.first, entry.second);
             if (!failures->isEmpty()) {
-                emit errorOccured(tr("Error while downloading configuration"));
+                emit errorOccured(tr("Error while downloading configuration") + QLatin1Char('\n') +
+                                  failures->join(QLatin1Char('\n')));
                 emit fetchFailed(addr);
             } else if (fetched->isEmpty()) {
                 // The connection ended while it was being read (removed, or
@@ -619,16 +650,19 @@ void ConnectionManager::readBack(DeviceSession *session, const QHostAddress &sen
     }
     emit showWait(
         tr("Checking the configuration of %1. Please wait").arg(dottedIPv4(session->address())), 0);
-    downloadWithRetry(
-        session, [this, sentTo, sent](DeviceSession::Outcome outcome, DimmerConfig readBack) {
-            emit hideWait();
-            if (outcome == DeviceSession::Outcome::Done)
-                emit uploadChecked(sentTo, sent, readBack);
-            else if (outcome == DeviceSession::Outcome::Failed)
-                emit uploadCheckFailed(sentTo, tr("The configuration could not be read back."));
-            else
-                emit uploadCheckFailed(sentTo, tr("The connection was closed before the check."));
-        });
+    const QHostAddress from = session->address();
+    downloadWithRetry(session, [this, sentTo, sent, from](const DeviceSession::Result &result,
+                                                          DimmerConfig readBack) {
+        emit hideWait();
+        if (result.ok()) {
+            emit uploadChecked(sentTo, sent, readBack);
+        } else if (result.outcome == DeviceSession::Outcome::Failed) {
+            emit downloadFailed(from, result.failedStep, result.reason);
+            emit uploadCheckFailed(sentTo, tr("The configuration could not be read back.") +
+                                               QLatin1Char('\n') + failureLine(from, result));
+        } else
+            emit uploadCheckFailed(sentTo, tr("The connection was closed before the check."));
+    });
 }
 
 void ConnectionManager::getAllconfigs()
@@ -653,15 +687,17 @@ void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
     };
     auto round = std::make_shared<Round>();
     round->total = sessions.size();
-    const auto finished = [this, round, text](DeviceSession::Outcome outcome,
+    const auto finished = [this, round, text](const DeviceSession::Result &result,
                                               const QHostAddress &address,
                                               const DimmerConfig &config) {
-        if (outcome == DeviceSession::Outcome::Done) {
+        if (result.ok()) {
             emit appendConfig(config);
             emit downloadFinished(address, true);
-        } else if (outcome == DeviceSession::Outcome::Failed) {
+        } else if (result.outcome == DeviceSession::Outcome::Failed) {
+            emit downloadFailed(address, result.failedStep, result.reason);
             emit downloadFinished(address, false);
-            emit errorOccured(tr("Error while downloading configuration from device. Abort"));
+            emit errorOccured(tr("Error while downloading configuration from device. Abort") +
+                              QLatin1Char('\n') + failureLine(address, result));
         }
         ++round->done;
         if (round->done == round->total)
@@ -680,15 +716,18 @@ void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
     inTurns(guarded.size(), [this, guarded, finished](int i) {
         QPointer<DeviceSession> session = guarded.at(i);
         // Closed since the round began: counted, nothing to say about it.
-        if (!session || !m_sessions.contains(session) || session->isClosed())
-            return finished(DeviceSession::Outcome::Cancelled, QHostAddress(), DimmerConfig());
+        if (!session || !m_sessions.contains(session) || session->isClosed()) {
+            DeviceSession::Result closed;
+            closed.outcome = DeviceSession::Outcome::Cancelled;
+            return finished(closed, QHostAddress(), DimmerConfig());
+        }
         const QHostAddress address = session->address();
-        downloadWithRetry(session, [finished, address, session](DeviceSession::Outcome outcome,
+        downloadWithRetry(session, [finished, address, session](const DeviceSession::Result &result,
                                                                 DimmerConfig config) {
             // A later round may try again what did not arrive.
-            if (outcome != DeviceSession::Outcome::Done && session)
+            if (!result.ok() && session)
                 session->setConfigTaken(false);
-            finished(outcome, address, config);
+            finished(result, address, config);
         });
     });
 }
@@ -770,7 +809,8 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
             } else if (!result.ok()) {
                 round->failed = true;
                 round->partial = round->partial || result.written > 0;
-                emit uploadFailed(session->address(), result.failedStep, result.written);
+                emit uploadFailed(session->address(), result.failedStep, result.written,
+                                  result.reason);
             } else if (config.ip.toIPv4Address() == session->address().toIPv4Address()) {
                 // The dimmer now asks for the password it was just given:
                 // later log-ins (after a reconnection, or now that passwords

@@ -102,8 +102,23 @@ signals:
     void connectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
     // An upload to `addr` stopped at `step` ("scene block 2 (scenes 32..63)",
     // "program", "curve 7", "general block", "log-in") after `written` blocks had
-    // been taken; emitted before the error message of sendConfig.
-    void uploadFailed(QHostAddress addr, QString step, int written);
+    // been taken, for `reason` ("no answer within 1 s", ...); emitted before the
+    // error message of sendConfig.
+    void uploadFailed(QHostAddress addr, QString step, int written, QString reason);
+    // A download of `addr` (downloadConfig, fetchConfig, the download after
+    // connecting, a read-back) failed at `step` ("general block", "scene block
+    // 3", "curve 5", ...) for `reason`; nothing of it is delivered. Emitted
+    // before downloadFinished, fetchFailed or uploadCheckFailed and the error message.
+    void downloadFailed(QHostAddress addr, QString step, QString reason);
+    // The log-in of a connection in connectTo failed without a refusal: the
+    // dimmer did not answer it, or answered something that is no answer to
+    // it (`reason` says which). Emitted before the "Can not connect" message
+    // of errorOccured; a refusal (a wrong password) comes as devicesFound
+    // with wrongPasswords instead.
+    void loginFailed(QHostAddress addr, QString reason);
+    // A status poll of `addr` failed at `step` ("channel states", "status")
+    // for `reason`; the next poll tries again.
+    void statusFailed(QHostAddress addr, QString step, QString reason);
     // The answers of a search of the one address `addr` (searchAddress).
     void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
     // A download of `addr` has ended: on success just after its appendConfig,
@@ -168,9 +183,12 @@ private:
     DeviceSession *sessionOf(QTcpSocket *sock) const;
     bool sameDevice(const DeviceSession *session, const QHostAddress &addr) const;
     void reportSocketError(DeviceSession *session, QAbstractSocket::SocketError socketError);
-    // Downloads into a new record and, after a failure, once more.
+    // Downloads into a new record and, after a failure, once more: a whole
+    // new download into a record of its own, on the connection there is then.
     void downloadWithRetry(DeviceSession *session,
-                           std::function<void(DeviceSession::Outcome, DimmerConfig)> done);
+                           std::function<void(const DeviceSession::Result &, DimmerConfig)> done);
+    // The second line of an error box about `addr`: where it stopped and why.
+    QString failureLine(const QHostAddress &addr, const DeviceSession::Result &result) const;
     void pollSession(DeviceSession *session);
     // Every session of `sessions` downloaded at once, each with its retry;
     // the wait box counts them.
@@ -182,10 +200,11 @@ private:
     QList<DeviceSession *> m_sessions;
     // Downloads `addr` as downloadConfig does; `delivered` gets each record,
     // `failed` runs for each failed download (also when `addr` is not
-    // connected and `reportMissing` is set). `ended` runs when all are over.
+    // connected and `reportMissing` is set), after downloadFailed has been
+    // emitted for it. `ended` runs when all are over.
     void downloadFrom(const QHostAddress &addr, bool reportMissing,
                       std::function<void(const QHostAddress &, const DimmerConfig &)> delivered,
-                      std::function<void(const QHostAddress &)> failed,
+                      std::function<void(const QHostAddress &, const QString &line)> failed,
                       std::function<void()> ended);
     // The read-back of an upload to `sentTo` of `sent`, from `session`.
     void readBack(DeviceSession *session, const QHostAddress &sentTo, const DimmerConfig &sent);

@@ -24,14 +24,19 @@ DeviceSession::DeviceSession(const QHostAddress &address, bool loginRequired,
             return;
         emit answerTimedOut();
         if (!m_closed)
-            exchangeEnded(false);
+            exchangeEnded(false, tr("the request could not be sent within %1 ms")
+                                     .arg(DeviceProtocol::WriteTimeoutMs));
     });
     connect(&m_answerTimer, &QTimer::timeout, this, [this] {
         if (m_phase != Phase::Answering)
             return;
         emit answerTimedOut();
-        if (!m_closed)
-            exchangeEnded(false);
+        if (m_closed)
+            return;
+        const int seconds = DeviceProtocol::AnswerTimeoutMs / 1000;
+        m_timedOut = true;
+        exchangeEnded(false, m_answer.isEmpty() ? tr("no answer within %1 s").arg(seconds)
+                                                : tr("no whole answer within %1 s").arg(seconds));
     });
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { reconnectAfter(0); });
     connect(&m_openTimer, &QTimer::timeout, this, [this] {
@@ -131,6 +136,7 @@ void DeviceSession::reconnectAfter(int delayMs)
 
 void DeviceSession::onConnected()
 {
+    m_endCounted = false;
     if (m_openDone) {
         endOpen(Outcome::Done, QAbstractSocket::UnknownSocketError);
         return;
@@ -163,8 +169,51 @@ void DeviceSession::onDisconnected()
     takeLastWords();
     if (m_closed)
         return;
-    if (m_phase == Phase::Writing || m_phase == Phase::Answering)
-        exchangeEnded(false);
+    connectionEnded(QAbstractSocket::RemoteHostClosedError);
+}
+
+void DeviceSession::connectionEnded(QAbstractSocket::SocketError error)
+{
+    // The error and the disconnection of one loss both come here; so do the
+    // refusals of the attempts to get it back, which end no connection.
+    if (m_endCounted)
+        return;
+    m_endCounted = true;
+    ++m_connectionId;
+    m_loggedIn = false;
+    const QString reason = lossReason(error);
+    if (m_phase == Phase::Writing || m_phase == Phase::Answering) {
+        exchangeEnded(false, reason);
+        return;
+    }
+    if (m_phase != Phase::Idle || m_jobs.isEmpty())
+        return;
+    const Job &job = m_jobs.first();
+    if (!job.started || job.drain)
+        return;
+    // Between two exchanges (a pause): what the dimmer was given so far, or
+    // what was read from it, belongs to a connection that is no more.
+    m_stepTimer.stop();
+    finishJob(Outcome::Failed, currentStep(job), reason);
+}
+
+QString DeviceSession::lossReason(QAbstractSocket::SocketError error) const
+{
+    switch (error) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return tr("the dimmer closed or reset the connection");
+    case QAbstractSocket::NetworkError:
+        return tr("the connection broke off");
+    default:
+        return tr("the connection was lost");
+    }
+}
+
+QString DeviceSession::currentStep(const Job &job) const
+{
+    if (job.exchanges.isEmpty())
+        return QStringLiteral("log-in");
+    return job.exchanges.at(qMin(job.next, job.exchanges.size() - 1)).step;
 }
 
 void DeviceSession::onSocketError(QAbstractSocket::SocketError error)
@@ -180,10 +229,8 @@ void DeviceSession::onSocketError(QAbstractSocket::SocketError error)
     emit socketError(error);
     if (m_closed)
         return;
-    if (m_phase == Phase::Writing || m_phase == Phase::Answering) {
-        if (!isConnected())
-            exchangeEnded(false);
-    }
+    if (!isConnected())
+        connectionEnded(error);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,20 +269,31 @@ void DeviceSession::proceed()
         startDrain();
         return;
     }
+    if (job.started && job.connection != m_connectionId) {
+        // Its connection has ended since its last exchange.
+        finishJob(Outcome::Failed, currentStep(job), tr("the connection was lost"));
+        return;
+    }
     if (job.logInFirst && m_loginRequired && !m_loggedIn && !job.loginTried) {
         job.loginTried = true;
         if (!isConnected()) {
-            finishJob(Outcome::Failed, QStringLiteral("log-in"));
+            finishJob(Outcome::Failed, QStringLiteral("log-in"), tr("not connected"));
             return;
         }
         qDebug() << "Log in again" << m_address;
         Request request;
-        m_inLogin = true;
         if (!logInRequest(m_password, request)) {
             // Not a number: nothing is sent, the log-in is refused as such.
-            exchangeEnded(false);
+            if (job.logInFirst) {
+                emit loginRefused();
+                if (m_closed)
+                    return;
+            }
+            finishJob(Outcome::Failed, QStringLiteral("log-in"), tr("wrong password"), true);
             return;
         }
+        startJob(job);
+        m_inLogin = true;
         send(request);
         return;
     }
@@ -251,6 +309,7 @@ void DeviceSession::proceed()
     }
     job.paused = false;
     m_inLogin = false;
+    startJob(job);
     send(exchange.request);
 }
 
@@ -260,9 +319,14 @@ void DeviceSession::send(const Request &request)
     // answer, or the rest of one); they must not be taken for this answer.
     m_socket->readAll();
     m_answer.clear();
+    m_timedOut = false;
     const QByteArray frame = request.encode();
-    if (!isConnected() || m_socket->write(frame) != frame.size()) {
-        exchangeEnded(false);
+    if (!isConnected()) {
+        exchangeEnded(false, tr("not connected"));
+        return;
+    }
+    if (m_socket->write(frame) != frame.size()) {
+        exchangeEnded(false, tr("the request could not be sent"));
         return;
     }
     m_phase = Phase::Writing;
@@ -287,7 +351,59 @@ void DeviceSession::answerArrived()
         exchangeEnded(m_answer.size() == announced);
 }
 
-void DeviceSession::exchangeEnded(bool complete)
+void DeviceSession::startJob(Job &job)
+{
+    if (job.started)
+        return;
+    job.started = true;
+    job.connection = m_connectionId;
+}
+
+bool DeviceSession::isRefusal(const QByteArray &answer, quint8 command)
+{
+    if (answer.size() != Protocol::HeaderSize ||
+        announcedFrameLength(answer) != Protocol::HeaderSize ||
+        quint8(answer.at(1)) != Protocol::OpRefused)
+        return false;
+    const quint8 answered = quint8(answer.at(0));
+    return answered == command || answered == Protocol::CmdAck;
+}
+
+QString DeviceSession::loginFailure(const QByteArray &answer, const QString &reason,
+                                    bool &refused) const
+{
+    refused = reason.isEmpty() && isRefusal(answer, Protocol::CmdLogIn);
+    if (refused)
+        return tr("wrong password");
+    if (m_timedOut && answer.isEmpty())
+        return tr("no answer to the log-in");
+    if (!reason.isEmpty() && answer.isEmpty())
+        return reason; // the connection ended, or the request did not leave
+    return tr("not a valid answer to the log-in");
+}
+
+QString DeviceSession::answerProblem(const QByteArray &answer, bool complete,
+                                     const Exchange &exchange) const
+{
+    const quint8 expected =
+        exchange.acknowledged ? quint8(Protocol::CmdAck) : exchange.request.command;
+    if (isRefusal(answer, exchange.request.command))
+        return tr("refused by the dimmer");
+    if (answer.size() < Protocol::HeaderSize)
+        return tr("not a valid answer");
+    if (quint8(answer.at(0)) != expected)
+        return tr("not a valid answer (command %1 instead of %2)")
+            .arg(quint8(answer.at(0)))
+            .arg(expected);
+    const int announced = announcedFrameLength(answer);
+    if (!complete || announced != answer.size())
+        return tr("not a valid answer (length field %1, %2 bytes came)")
+            .arg(announced)
+            .arg(answer.size());
+    return tr("not a valid answer");
+}
+
+void DeviceSession::exchangeEnded(bool complete, const QString &reason)
 {
     m_writeTimer.stop();
     m_answerTimer.stop();
@@ -300,9 +416,11 @@ void DeviceSession::exchangeEnded(bool complete)
 
     if (m_inLogin) {
         m_inLogin = false;
-        m_loggedIn = complete && isAcknowledgement(answer);
+        m_loggedIn = reason.isEmpty() && complete && isAcknowledgement(answer);
         if (!m_loggedIn) {
-            if (isConnected() && job.logInFirst) {
+            bool refused = false;
+            const QString why = loginFailure(answer, reason, refused);
+            if (refused && isConnected() && job.logInFirst) {
                 // The dimmer is there but takes the password no longer
                 // (changed on its keypad, or by another client): the views
                 // must learn of it, or the dimmer would just fall silent.
@@ -311,7 +429,7 @@ void DeviceSession::exchangeEnded(bool complete)
                 if (m_closed)
                     return;
             }
-            finishJob(Outcome::Failed, QStringLiteral("log-in"));
+            finishJob(Outcome::Failed, QStringLiteral("log-in"), why, refused);
             return;
         }
         m_retryAttempt = 0;
@@ -320,14 +438,25 @@ void DeviceSession::exchangeEnded(bool complete)
     }
 
     const Exchange &exchange = job.exchanges.at(job.next);
-    bool ok = complete && (exchange.acknowledged ? isAcknowledgement(answer)
-                                                 : isDataAnswer(answer, exchange.request.command));
+    bool ok = reason.isEmpty() && complete &&
+              (exchange.acknowledged ? isAcknowledgement(answer)
+                                     : isDataAnswer(answer, exchange.request.command));
+    bool taken = true;
     if (ok && exchange.take)
-        ok = exchange.take(answer.mid(Protocol::HeaderSize), answer.size());
+        ok = taken = exchange.take(answer.mid(Protocol::HeaderSize), answer.size());
     if (!ok) {
         if (!exchange.failureLog.isEmpty())
             qDebug().noquote() << exchange.failureLog;
-        finishJob(Outcome::Failed, exchange.step);
+        if (exchange.login) {
+            bool refused = false;
+            const QString why = loginFailure(answer, reason, refused);
+            finishJob(Outcome::Failed, exchange.step, why, refused);
+            return;
+        }
+        const QString why = !reason.isEmpty() ? reason
+                            : !taken          ? tr("not a valid answer (wrong content)")
+                                              : answerProblem(answer, complete, exchange);
+        finishJob(Outcome::Failed, exchange.step, why);
         return;
     }
     ++job.written;
@@ -340,7 +469,8 @@ void DeviceSession::exchangeEnded(bool complete)
         schedule(exchange.pauseAfterMs);
 }
 
-void DeviceSession::finishJob(Outcome outcome, const QString &failedStep)
+void DeviceSession::finishJob(Outcome outcome, const QString &failedStep, const QString &reason,
+                              bool loginRefused)
 {
     m_phase = Phase::Idle;
     m_inLogin = false;
@@ -348,6 +478,8 @@ void DeviceSession::finishJob(Outcome outcome, const QString &failedStep)
     Result result;
     result.outcome = outcome;
     result.failedStep = failedStep;
+    result.reason = reason;
+    result.loginRefused = loginRefused;
     result.written = job.written;
     if (!m_jobs.isEmpty())
         schedule(0);
@@ -363,6 +495,7 @@ void DeviceSession::logIn(const QString &password, Finished finished)
     Request request;
     Exchange exchange;
     exchange.acknowledged = true;
+    exchange.login = true;
     exchange.step = QStringLiteral("log-in");
     if (logInRequest(password, request)) {
         exchange.request = request;
@@ -383,6 +516,8 @@ void DeviceSession::logIn(const QString &password, Finished finished)
             if (!refused.cancelled()) {
                 refused.outcome = Outcome::Failed;
                 refused.failedStep = QStringLiteral("log-in");
+                refused.reason = tr("wrong password");
+                refused.loginRefused = true;
             }
             if (finished)
                 finished(refused);

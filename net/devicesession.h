@@ -30,6 +30,12 @@ class QTcpSocket;
 // after the answer to the one before. A protected dimmer that has lost its
 // log-in (a new connection after a loss) is logged in again before the next
 // job's first request.
+//
+// A job belongs to the connection its first request went out on. When that
+// connection ends before the job's last answer, the job fails with the step
+// it was at: a dimmer that restarted has lost what it was given, or holds
+// another configuration, so going on over the next connection would mix the
+// two. The reconnection serves the jobs that start afterwards.
 class DeviceSession : public QObject
 {
     Q_OBJECT
@@ -52,7 +58,11 @@ public:
     {
         Outcome outcome = Outcome::Failed;
         QString failedStep; // the step that failed ("curve 3", "log-in", ...)
-        int written = 0;    // requests answered as hoped, a log-in not counted
+        QString reason;     // why it failed ("no answer within 1 s", ...), for the user
+        // A log-in that failed was answered with a refusal: the password is wrong.
+        // Silence or an answer of no meaning is no verdict on the password.
+        bool loginRefused = false;
+        int written = 0; // requests answered as hoped, a log-in not counted
         bool ok() const { return outcome == Outcome::Done; }
         bool cancelled() const { return outcome == Outcome::Cancelled; }
     };
@@ -130,6 +140,7 @@ private:
         int pauseAfterMs = 0; // after an answer as hoped
         QString step;         // its name in a failure report
         QString failureLog;   // the diagnostic word when it fails
+        bool login = false;   // a log-in: its failure says whether it was refused
         // Takes the payload of a data answer (and the whole answer's size);
         // false rejects it and fails the job.
         std::function<bool(const QByteArray &payload, int answerSize)> take;
@@ -144,6 +155,8 @@ private:
         bool paused = false;
         bool loginTried = false;
         int written = 0;
+        bool started = false;   // a request has gone out
+        quint64 connection = 0; // the connection it went out on
     };
 
     void enqueue(Job job);
@@ -151,8 +164,24 @@ private:
     void proceed();
     void send(const Request &request);
     void answerArrived();
-    void exchangeEnded(bool complete);
-    void finishJob(Outcome outcome, const QString &failedStep = QString());
+    // `reason` says why an exchange ended without its answer (a time-out, the
+    // connection's end); empty when the answer arrived and is to be judged.
+    void exchangeEnded(bool complete, const QString &reason = QString());
+    void startJob(Job &job);
+    // A bare frame refusing `command` (or acknowledging nothing).
+    static bool isRefusal(const QByteArray &answer, quint8 command);
+    // Why a log-in failed: a refusal (`refused`, a wrong password), silence,
+    // or an answer that is neither.
+    QString loginFailure(const QByteArray &answer, const QString &reason, bool &refused) const;
+    // What is wrong with an answer that arrived.
+    QString answerProblem(const QByteArray &answer, bool complete, const Exchange &exchange) const;
+    void finishJob(Outcome outcome, const QString &failedStep = QString(),
+                   const QString &reason = QString(), bool loginRefused = false);
+    // The connection has ended (closed, reset, broken off): the job that was
+    // using it fails now, also when it was between two of its exchanges.
+    void connectionEnded(QAbstractSocket::SocketError error);
+    QString currentStep(const Job &job) const;
+    QString lossReason(QAbstractSocket::SocketError error) const;
     void onSocketError(QAbstractSocket::SocketError error);
     void onConnected();
     void onDisconnected();
@@ -172,6 +201,10 @@ private:
     bool m_configTaken = false;
     bool m_closed = false;
     int m_retryAttempt = 0;
+    // Counts the ends of connections: a job whose connection is not the
+    // current one any more must not go on.
+    quint64 m_connectionId = 0;
+    bool m_endCounted = false;
 
     QList<Job> m_jobs;
     QTimer m_stepTimer;   // pauses, and the start of the next step
@@ -179,7 +212,8 @@ private:
     QTimer m_answerTimer; // the answer budget
     QTimer m_retryTimer;  // the pause before the next reconnection attempt
     enum class Phase { Idle, Writing, Answering, Draining } m_phase = Phase::Idle;
-    bool m_inLogin = false; // the request on its way is a log-in
+    bool m_inLogin = false;  // the request on its way is a log-in
+    bool m_timedOut = false; // the exchange ended because its answer budget ran out
     QByteArray m_answer;
 
     // Opening.

@@ -3,8 +3,11 @@
 #include "eventlog.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
+
 #include <QTcpSocket>
 #include <QTimer>
+#include <sys/socket.h>
 
 namespace {
 // IPv4 addresses of a dual-stack socket arrive as ::ffff:a.b.c.d.
@@ -25,6 +28,23 @@ QByteArray garbageFor(const QByteArray &answer)
     bytes[0] = char(0xEE);
     bytes[1] = char(0xEE);
     return bytes;
+}
+
+// The answer as a confused dimmer gives it: another command byte, or a
+// length field one byte off (short for a data answer, so that the client
+// finds more than announced; long for a bare frame, so that it waits).
+QByteArray misshapen(QByteArray answer, bool wrongCommand, bool wrongLength)
+{
+    if (answer.size() < Protocol::HeaderSize)
+        return answer;
+    if (wrongCommand)
+        answer[0] = char(quint8(answer.at(0)) ^ 0x40);
+    if (wrongLength) {
+        const int size = answer.size();
+        const quint16 announced = quint16(size > Protocol::HeaderSize ? size - 1 : size + 1);
+        qToLittleEndian<quint16>(announced, answer.data() + 2);
+    }
+    return answer;
 }
 } // namespace
 
@@ -99,9 +119,13 @@ void DimmerConnection::sendAnswer(quint8 command, const QByteArray &answer,
     }
     const bool faulty = m_faults->appliesTo(command);
     Outgoing outgoing;
-    outgoing.bytes = faulty && m_faults->garbage ? garbageFor(answer) : answer;
+    outgoing.bytes = !faulty ? answer
+                     : m_faults->garbage
+                         ? garbageFor(answer)
+                         : misshapen(answer, m_faults->wrongCommand, m_faults->wrongLength);
     outgoing.delayMs = m_faults->delayMs(command);
     outgoing.split = faulty && m_faults->splitAnswers && outgoing.bytes.size() > 1;
+    outgoing.faulty = faulty;
     outgoing.afterSent = afterSent;
     m_queue.append(outgoing);
     if (!m_sending)
@@ -120,6 +144,20 @@ void DimmerConnection::sendNext()
     QTimer::singleShot(outgoing.delayMs, this, [this, outgoing] {
         if (m_closing)
             return;
+        const int number = outgoing.faulty ? ++m_faultyAnswers : 0;
+        // The dimmer gives this answer and then restarts, as one that loses
+        // power right after taking a block does.
+        m_rebootAfterAnswer = number > 0 && m_faults->rebootAt > 0 && number == m_faults->rebootAt;
+        if (number > 0 && m_faults->resetAt > 0 && number == m_faults->resetAt) {
+            // Half of the answer, then the connection is gone.
+            m_socket->write(outgoing.bytes.left(qMax(1, outgoing.bytes.size() / 2)));
+            m_socket->flush();
+            logEvent(QString("%1 %2 reset in answer %3")
+                         .arg(m_client.local.toString(), peerText())
+                         .arg(number));
+            reset();
+            return;
+        }
         if (!outgoing.split) {
             m_socket->write(outgoing.bytes);
             finish(outgoing);
@@ -144,6 +182,14 @@ void DimmerConnection::finish(const Outgoing &outgoing)
     ++m_answers;
     if (outgoing.afterSent)
         outgoing.afterSent();
+    if (m_rebootAfterAnswer && !m_closing) {
+        m_rebootAfterAnswer = false;
+        logEvent(QString("%1 %2 reboot after answer %3")
+                     .arg(m_client.local.toString(), peerText())
+                     .arg(m_faultyAnswers));
+        emit rebootDue(this);
+        return;
+    }
     if (m_faults->dropAfter > 0 && m_answers >= m_faults->dropAfter && !m_closing) {
         logEvent(QString("%1 drop %2 after %3 answers")
                      .arg(m_client.local.toString(), peerText())
@@ -163,10 +209,27 @@ void DimmerConnection::close()
     m_socket->disconnectFromHost();
 }
 
+void DimmerConnection::reset()
+{
+    m_closing = true;
+    runPendingCallbacks();
+    // No lingering: the close sends a reset instead of the orderly end.
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (descriptor >= 0) {
+        linger off{1, 0};
+        ::setsockopt(int(descriptor), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+    }
+    m_socket->abort();
+    socketClosed();
+}
+
 void DimmerConnection::socketClosed()
 {
     m_closing = true;
     runPendingCallbacks();
+    if (m_closedEmitted)
+        return;
+    m_closedEmitted = true;
     emit closed(this);
 }
 

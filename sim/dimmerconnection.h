@@ -54,11 +54,16 @@ public:
                     const std::function<void()> &afterSent = {});
     // Closes the connection after writing what is already queued in the socket.
     void close();
+    // Ends the connection at once with a reset, as a dimmer that loses power
+    // does: nothing queued goes out, and the client sees the connection reset.
+    void reset();
 
 signals:
     void requestReceived(DimmerConnection *connection, const Request &request);
     void malformedFrame(DimmerConnection *connection, quint8 command, int announcedLength);
     void closed(DimmerConnection *connection);
+    // The reboot fault's answer has gone out: the dimmer restarts now.
+    void rebootDue(DimmerConnection *connection);
 
 private slots:
     void readFrames();
@@ -70,6 +75,7 @@ private:
         QByteArray bytes;
         int delayMs = 0;
         bool split = false;
+        bool faulty = false; // the faults apply to its command
         std::function<void()> afterSent;
     };
 
@@ -85,7 +91,10 @@ private:
     QElapsedTimer m_lastBytes;
     bool m_sending = false;
     bool m_closing = false;
+    bool m_closedEmitted = false;
     int m_answers = 0;
+    int m_faultyAnswers = 0; // of them, those the faults apply to
+    bool m_rebootAfterAnswer = false;
     QList<Outgoing> m_queue;
     std::function<void()> m_inFlight;
 };

@@ -34,8 +34,10 @@ const char Description[] =
     "  clear [@D]              clear all alarms, as the clear-errors command does\n"
     "  override CH LEVEL [@D]  hold channel CH (1..24) at LEVEL (0..255)\n"
     "  release CH|all [@D]     end overrides\n"
-    "  fault NAME VALUE        split|late|silent|refuse|garbage|lose on|off,\n"
-    "                          drop N, delay MS, commands LIST|all\n"
+    "  fault NAME VALUE        split|late|silent|refuse|garbage|wrong-command|\n"
+    "                          wrong-length|lose on|off, drop N, reset N,\n"
+    "                          reboot N, reboot-config same|fresh, delay MS,\n"
+    "                          commands LIST|all (0 turns drop, reset, reboot off)\n"
     "  list                    the dimmers and their addresses\n"
     "  quit                    stop (exit status 0)\n"
     "  @D selects one dimmer by number (1..N) or address; default all.\n";
@@ -100,6 +102,20 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
     const QCommandLineOption noAnswer("no-answer", "Never answer (requests are ignored).");
     const QCommandLineOption refuseAll("refuse-all", "Refuse every request, log-in included.");
     const QCommandLineOption garbage("garbage", "Send meaningless bytes instead of every answer.");
+    const QCommandLineOption wrongCommand("wrong-command",
+                                          "Answer with another command byte than the request's.");
+    const QCommandLineOption wrongLength("wrong-length",
+                                         "Answer with a length field one byte off.");
+    const QCommandLineOption resetAt(
+        "reset-at", "Reset each connection in the middle of its N-th answer.", "N", "0");
+    const QCommandLineOption rebootAt(
+        "reboot-at",
+        "Reboot right after the N-th answer of a connection: every connection is reset "
+        "and the dimmer serves again at once.",
+        "N", "0");
+    const QCommandLineOption rebootFresh(
+        "reboot-fresh", "A reboot forgets the configuration (that of a first start is "
+                        "served); default: the configuration held before.");
     const QCommandLineOption loseWrites(
         "lose-writes", "Acknowledge configuration writes (general, scenes, program, curves, "
                        "label) as stored, and keep the old values.");
@@ -108,14 +124,17 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
     const QCommandLineOption faultCommands(
         "fault-commands",
         "Apply --late-answers, --split-answers, --no-answer, --refuse-all, "
-        "--garbage and --lose-writes only to these command numbers (e.g. 7 or 9,10).",
+        "--garbage, --wrong-command, --wrong-length and --lose-writes only to these "
+        "command numbers (e.g. 7 or 9,10); --reset-at and --reboot-at count only "
+        "their answers.",
         "LIST");
 
-    parser.addOptions({address,       count,        name,        password,     channels,
-                       state,         tcpPort,      udpPort,     restartDelay, shortStates,
-                       rememberLogin, alarm,        answerDelay, lateAnswers,  split,
-                       splitPause,    noAnswer,     refuseAll,   garbage,      loseWrites,
-                       dropAfter,     faultCommands});
+    parser.addOptions({address,       count,         name,         password,     channels,
+                       state,         tcpPort,       udpPort,      restartDelay, shortStates,
+                       rememberLogin, alarm,         answerDelay,  lateAnswers,  split,
+                       splitPause,    noAnswer,      refuseAll,    garbage,      loseWrites,
+                       dropAfter,     faultCommands, wrongCommand, wrongLength,  resetAt,
+                       rebootAt,      rebootFresh});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -213,6 +232,17 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
     f.refuseAll = parser.isSet(refuseAll);
     f.garbage = parser.isSet(garbage);
     f.loseWrites = parser.isSet(loseWrites);
+    f.wrongCommand = parser.isSet(wrongCommand);
+    f.wrongLength = parser.isSet(wrongLength);
+    f.rebootFresh = parser.isSet(rebootFresh);
+    if (!parseInt(parser.value(resetAt), 0, 1000000, f.resetAt)) {
+        message = "--reset-at must be 0 or more";
+        return Outcome::Error;
+    }
+    if (!parseInt(parser.value(rebootAt), 0, 1000000, f.rebootAt)) {
+        message = "--reboot-at must be 0 or more";
+        return Outcome::Error;
+    }
     if (!parseInt(parser.value(dropAfter), 0, 1000000, f.dropAfter)) {
         message = "--drop-after must be 0 or more";
         return Outcome::Error;

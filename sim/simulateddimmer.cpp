@@ -241,6 +241,8 @@ void SimulatedDimmer::acceptConnections()
         connect(connection, &DimmerConnection::malformedFrame, this,
                 &SimulatedDimmer::handleMalformed);
         connect(connection, &DimmerConnection::closed, this, &SimulatedDimmer::removeConnection);
+        connect(connection, &DimmerConnection::rebootDue, this, &SimulatedDimmer::reboot,
+                Qt::QueuedConnection);
         m_connections.append(connection);
         log("connection from " + connection->peerText());
     }
@@ -251,6 +253,34 @@ void SimulatedDimmer::removeConnection(DimmerConnection *connection)
     if (m_connections.removeAll(connection) > 0)
         log("closed " + connection->peerText());
     connection->deleteLater();
+}
+
+void SimulatedDimmer::reboot()
+{
+    const QList<DimmerConnection *> connections = m_connections;
+    m_connections.clear();
+    for (DimmerConnection *connection : connections) {
+        connection->disconnect(this);
+        connection->reset();
+        connection->deleteLater();
+    }
+    // Whatever a client had logged in is gone with the power.
+    m_rememberedHosts.clear();
+    m_uptime.restart();
+    if (m_faults->rebootFresh) {
+        m_config = DimmerConfig();
+        m_config.name = nameFromField(encodeNameField(m_options.dimmerName(m_index)));
+        if (!m_options.password.isEmpty()) {
+            m_config.passwords = true;
+            m_config.admin = m_options.password;
+        }
+        if (!m_options.wildcard()) {
+            m_config.ip = m_address;
+            m_config.address = m_address;
+        }
+        saveState();
+    }
+    log(QString("rebooted, %1 configuration").arg(m_faults->rebootFresh ? "fresh" : "same"));
 }
 
 void SimulatedDimmer::closeAll()

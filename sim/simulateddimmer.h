@@ -59,6 +59,9 @@ private slots:
     void handleRequest(DimmerConnection *connection, const Request &request);
     void handleMalformed(DimmerConnection *connection, quint8 command, int announcedLength);
     void removeConnection(DimmerConnection *connection);
+    // The reboot fault: every connection is reset and the dimmer serves again
+    // at once, with the configuration it held or with that of a first start.
+    void reboot();
 
 private:
     enum class Outcome { Data, Ack, Refused };

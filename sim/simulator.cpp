@@ -52,19 +52,22 @@ bool Simulator::selectDimmers(QStringList &words, QList<SimulatedDimmer *> &sele
 bool Simulator::setFault(const QStringList &words, QString &error)
 {
     if (words.size() != 3) {
-        error = "usage: fault split|late|silent|refuse|garbage|lose on|off, fault drop N, "
-                "fault delay MS, fault commands LIST|all";
+        error = "usage: fault split|late|silent|refuse|garbage|wrong-command|wrong-length|lose "
+                "on|off, fault drop|reset|reboot|delay N, fault reboot-config same|fresh, "
+                "fault commands LIST|all";
         return false;
     }
     const QString &name = words[1];
     const QString &value = words[2];
-    bool *flag = name == "split"     ? &m_faults.splitAnswers
-                 : name == "late"    ? &m_faults.lateAnswers
-                 : name == "silent"  ? &m_faults.noAnswer
-                 : name == "refuse"  ? &m_faults.refuseAll
-                 : name == "garbage" ? &m_faults.garbage
-                 : name == "lose"    ? &m_faults.loseWrites
-                                     : nullptr;
+    bool *flag = name == "split"           ? &m_faults.splitAnswers
+                 : name == "late"          ? &m_faults.lateAnswers
+                 : name == "silent"        ? &m_faults.noAnswer
+                 : name == "refuse"        ? &m_faults.refuseAll
+                 : name == "garbage"       ? &m_faults.garbage
+                 : name == "wrong-command" ? &m_faults.wrongCommand
+                 : name == "wrong-length"  ? &m_faults.wrongLength
+                 : name == "lose"          ? &m_faults.loseWrites
+                                           : nullptr;
     if (flag) {
         if (value != "on" && value != "off") {
             error = "expected on or off";
@@ -83,17 +86,30 @@ bool Simulator::setFault(const QStringList &words, QString &error)
         error = "expected command numbers, comma separated, or all";
         return false;
     }
-    if (name != "drop" && name != "delay") {
+    if (name == "reboot-config") {
+        if (value != "same" && value != "fresh") {
+            error = "expected same or fresh";
+            return false;
+        }
+        m_faults.rebootFresh = value == "fresh";
+        return true;
+    }
+    int *number = name == "drop"     ? &m_faults.dropAfter
+                  : name == "reset"  ? &m_faults.resetAt
+                  : name == "reboot" ? &m_faults.rebootAt
+                  : name == "delay"  ? &m_faults.answerDelayMs
+                                     : nullptr;
+    if (!number) {
         error = "unknown fault " + name;
         return false;
     }
     bool ok = false;
-    const int number = value.toInt(&ok);
-    if (!ok || number < 0) {
+    const int n = value.toInt(&ok);
+    if (!ok || n < 0) {
         error = "expected a number";
         return false;
     }
-    (name == "drop" ? m_faults.dropAfter : m_faults.answerDelayMs) = number;
+    *number = n;
     return true;
 }
 

@@ -895,7 +895,8 @@ void TestConnectionManager::failingCurveReadRetriesAndSparesOthers()
     // Whichever comes first, the faulty dimmer's failure stops only its own
     // download: the healthy one is done before the faulty one's retry ends.
     const QString abort =
-        QStringLiteral("errorOccured:Error while downloading configuration from device. Abort");
+        QStringLiteral("errorOccured:Error while downloading configuration from device. Abort\n") +
+        faulty + QStringLiteral(": stopped at curve 0 (refused by the dimmer)");
     const QStringList expected = {
         "showWait:Downloading configurations. Please wait|0", "appendConfig:" + healthy,
         "showWait:Downloading configurations. Please wait\n1 of 2 dimmers|0", abort, "hideWait"};
@@ -921,7 +922,8 @@ void TestConnectionManager::downloadConfigFailure()
     QVERIFY(errors.wait(SignalTimeoutMs));
     COMPARE_LISTS(run.sequence({"deviceStatus", "connectionError"}).mid(3),
                   QStringList({"showWait:Downloading configuration. Please wait|0", "hideWait",
-                               "errorOccured:Error while downloading configuration"}));
+                               "errorOccured:Error while downloading configuration\n127.0.42.21: "
+                               "stopped at scene block 1 (refused by the dimmer)"}));
     QCOMPARE(countLog(mark, {"no get scene"}), 1);
 }
 
@@ -1437,8 +1439,12 @@ void TestConnectionManager::sceneRepliesCheckedOneByOne()
     } else {
         QCOMPARE(configs.size(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, SignalTimeoutMs);
-        QCOMPARE(errors.first().at(0).toString(),
+        const QString message = errors.first().at(0).toString();
+        QCOMPARE(message.section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("Error while downloading configuration"));
+        QVERIFY2(message.section(QLatin1Char('\n'), 1)
+                     .startsWith(addr.toString() + ": stopped at scene block "),
+                 qPrintable(message));
         QCOMPARE(countLog(mark, {"no get scene"}), 1);
     }
 }
@@ -1844,8 +1850,11 @@ void TestConnectionManager::droppedDimmerSparesTheOthers()
     COMPARE_LISTS(received, QStringList({"127.0.148.111", "127.0.148.112", "127.0.148.113"}));
     // The dropped one: its message once, after a second attempt on a new connection.
     QCOMPARE(run.eventsNamed("errorOccured").size(), 1);
-    QCOMPARE(run.eventsNamed("errorOccured").first().detail,
+    const QString message = run.eventsNamed("errorOccured").first().detail;
+    QCOMPARE(message.section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("Error while downloading configuration from device. Abort"));
+    QVERIFY2(message.section(QLatin1Char('\n'), 1).startsWith("127.0.148.101: stopped at "),
+             qPrintable(message));
     QVERIFY(dropping.waitForOutput("drop"));
     QCOMPARE(countLog(mark, {"get config"}) - countLog(mark, {"no get config"}), 3 + 2);
     QVERIFY(!run.eventsNamed(
@@ -1952,9 +1961,11 @@ void TestConnectionManager::fetchConfigHandsBack()
     }
     // The absent dimmer is answered at once; the wait box stays for the others.
     const QString wait = "showWait:Downloading configuration. Please wait|0";
-    COMPARE_LISTS(
-        seen, QStringList({wait, wait, wait, "errorOccured:Error while downloading configuration",
-                           "fetchFailed:127.0.47.99", "hideWait:"}));
+    COMPARE_LISTS(seen,
+                  QStringList({wait, wait, wait,
+                               "errorOccured:Error while downloading configuration\n127.0.47.99: "
+                               "stopped at general block (not connected)",
+                               "fetchFailed:127.0.47.99", "hideWait:"}));
     QStringList fetched;
     for (const auto &e : run.eventsNamed("configFetched"))
         fetched.append(e.detail + " " + e.value.value<DimmerConfig>().name);
