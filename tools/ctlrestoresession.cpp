@@ -85,6 +85,9 @@ CtlRestoreSession::CtlRestoreSession(ConnectionManager *manager, const CtlComman
     connect(manager, &ConnectionManager::downloadFinished, this,
             &CtlRestoreSession::onDownloadFinished);
     connect(manager, &ConnectionManager::uploadFailed, this, &CtlRestoreSession::onUploadFailed);
+    connect(manager, &ConnectionManager::downloadFailed, this,
+            &CtlRestoreSession::onDownloadFailed);
+    connect(manager, &ConnectionManager::loginFailed, this, &CtlRestoreSession::onLoginFailed);
     connect(manager, &ConnectionManager::removeConnection, this,
             &CtlRestoreSession::onRemoveConnection);
     connect(manager, &ConnectionManager::deviceStatus, this, &CtlRestoreSession::onDeviceStatus);
@@ -243,9 +246,12 @@ void CtlRestoreSession::onDownloadFinished(QHostAddress addr, bool ok)
 {
     const bool haveConfig = m_haveConfig && ok;
     m_haveConfig = false;
+    const QString failure =
+        m_lastFailure.isEmpty() ? QStringLiteral("the download failed") : m_lastFailure;
+    m_lastFailure.clear();
     if (Dimmer *dimmer = find(addr, Stage::Downloading)) {
         if (!haveConfig)
-            return fail(*dimmer, QStringLiteral("the download failed"));
+            return fail(*dimmer, failure);
         return compare(*dimmer, m_lastConfig);
     }
     Dimmer *dimmer = find(addr, Stage::Sending);
@@ -254,8 +260,9 @@ void CtlRestoreSession::onDownloadFinished(QHostAddress addr, bool ok)
     if (!dimmer)
         return;
     if (!haveConfig)
-        return fail(*dimmer, QStringLiteral("sent, but it could not be read back: what the "
-                                            "dimmer holds is unknown"));
+        return fail(*dimmer, QStringLiteral("sent, but it could not be read back (%1): what the "
+                                            "dimmer holds is unknown")
+                                 .arg(failure));
     checkReadBack(*dimmer, m_lastConfig);
 }
 
@@ -307,18 +314,30 @@ void CtlRestoreSession::checkReadBack(Dimmer &dimmer, const DimmerConfig &held)
                           parts.join(QStringLiteral(", "))));
 }
 
-void CtlRestoreSession::onUploadFailed(QHostAddress addr, QString step, int written)
+void CtlRestoreSession::onUploadFailed(QHostAddress addr, QString step, int written, QString reason)
 {
     Dimmer *dimmer = find(addr, Stage::Sending);
     if (!dimmer)
         return;
     if (written > 0)
-        return fail(*dimmer, QStringLiteral("the upload stopped at %1, after %2 blocks had been "
-                                            "taken: the dimmer holds part of the file; restore "
-                                            "again")
-                                 .arg(step)
+        return fail(*dimmer, QStringLiteral("upload failed at %1: %2; %3 blocks had been taken: "
+                                            "the dimmer holds part of the file; restore again")
+                                 .arg(step, reason)
                                  .arg(written));
-    fail(*dimmer, QStringLiteral("the upload stopped at %1; nothing had been taken").arg(step));
+    fail(*dimmer,
+         QStringLiteral("upload failed at %1: %2; nothing had been taken").arg(step, reason));
+}
+
+void CtlRestoreSession::onDownloadFailed(QHostAddress, QString step, QString reason)
+{
+    // Comes just before the downloadFinished of its dimmer.
+    m_lastFailure = QStringLiteral("download failed at %1: %2").arg(step, reason);
+}
+
+void CtlRestoreSession::onLoginFailed(QHostAddress addr, QString reason)
+{
+    if (Dimmer *dimmer = find(addr, Stage::Connecting))
+        fail(*dimmer, QStringLiteral("log-in failed: %1").arg(reason));
 }
 
 void CtlRestoreSession::onRemoveConnection(QHostAddress addr)

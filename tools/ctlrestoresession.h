@@ -53,7 +53,9 @@ private slots:
     void onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
     void onAppendConfig(DimmerConfig config);
     void onDownloadFinished(QHostAddress addr, bool ok);
-    void onUploadFailed(QHostAddress addr, QString step, int written);
+    void onUploadFailed(QHostAddress addr, QString step, int written, QString reason);
+    void onDownloadFailed(QHostAddress addr, QString step, QString reason);
+    void onLoginFailed(QHostAddress addr, QString reason);
     void onRemoveConnection(QHostAddress addr);
     void onDeviceStatus(QHostAddress addr, StatusInfo info);
     void onTimeout();
@@ -102,4 +104,5 @@ private:
     QStringList m_unreadableWhy; // and why, for the summary
     DimmerConfig m_lastConfig;   // the configuration of the download that ends next
     bool m_haveConfig = false;
+    QString m_lastFailure; // where the download that ends next stopped, and why
 };

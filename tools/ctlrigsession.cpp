@@ -38,6 +38,9 @@ CtlRigSession::CtlRigSession(ConnectionManager *manager, const CtlCommand &comma
     connect(manager, &ConnectionManager::deviceStatus, this, &CtlRigSession::onDeviceStatus);
     connect(manager, &ConnectionManager::connectionError, this, &CtlRigSession::onConnectionError);
     connect(manager, &ConnectionManager::connectFailed, this, &CtlRigSession::onConnectFailed);
+    connect(manager, &ConnectionManager::downloadFailed, this, &CtlRigSession::onDownloadFailed);
+    connect(manager, &ConnectionManager::loginFailed, this, &CtlRigSession::onLoginFailed);
+    connect(manager, &ConnectionManager::statusFailed, this, &CtlRigSession::onStatusFailed);
 }
 
 void CtlRigSession::start()
@@ -189,7 +192,8 @@ void CtlRigSession::onDownloadFinished(QHostAddress addr, bool ok)
     if (!dimmer || dimmer->done || m_stage != Working)
         return;
     if (!ok || !haveConfig)
-        fail(*dimmer, QStringLiteral("the download failed"));
+        fail(*dimmer, dimmer->downloadFailure.isEmpty() ? QStringLiteral("the download failed")
+                                                        : dimmer->downloadFailure);
     else
         save(*dimmer, m_lastConfig);
     checkDone();
@@ -229,6 +233,24 @@ void CtlRigSession::onDeviceStatus(QHostAddress addr, StatusInfo info)
     dimmer->status = info;
     dimmer->line = statusInfoToLine(info);
     checkDone();
+}
+
+void CtlRigSession::onDownloadFailed(QHostAddress addr, QString step, QString reason)
+{
+    if (Dimmer *dimmer = find(addr))
+        dimmer->downloadFailure = QStringLiteral("download failed at %1: %2").arg(step, reason);
+}
+
+void CtlRigSession::onLoginFailed(QHostAddress addr, QString reason)
+{
+    if (Dimmer *dimmer = find(addr))
+        fail(*dimmer, QStringLiteral("log-in failed: %1").arg(reason));
+}
+
+void CtlRigSession::onStatusFailed(QHostAddress addr, QString step, QString reason)
+{
+    if (Dimmer *dimmer = find(addr))
+        dimmer->statusFailure = QStringLiteral("status failed at %1: %2").arg(step, reason);
 }
 
 void CtlRigSession::onConnectionError(QHostAddress addr, QAbstractSocket::SocketError error)
@@ -272,7 +294,9 @@ void CtlRigSession::onTimeout()
             continue;
         if (m_command.kind == CtlCommand::Status) {
             QString why = QStringLiteral("no status");
-            if (!dimmer.errors.isEmpty())
+            if (!dimmer.statusFailure.isEmpty())
+                why = dimmer.statusFailure;
+            else if (!dimmer.errors.isEmpty())
                 why += QStringLiteral(" (%1)").arg(socketErrorName(dimmer.errors.last()));
             fail(dimmer, why);
         } else {

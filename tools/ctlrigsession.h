@@ -49,6 +49,9 @@ private slots:
     void onDeviceStatus(QHostAddress addr, StatusInfo info);
     void onConnectionError(QHostAddress addr, QAbstractSocket::SocketError error);
     void onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
+    void onDownloadFailed(QHostAddress addr, QString step, QString reason);
+    void onLoginFailed(QHostAddress addr, QString reason);
+    void onStatusFailed(QHostAddress addr, QString step, QString reason);
     void onTimeout();
 
 private:
@@ -64,6 +67,8 @@ private:
         QString failure; // why it failed; empty when it did not
         StatusInfo status;
         QList<QAbstractSocket::SocketError> errors;
+        QString downloadFailure; // where its download stopped and why
+        QString statusFailure;   // where its last poll stopped and why
     };
 
     void connected();

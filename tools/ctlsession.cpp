@@ -61,6 +61,9 @@ CtlSession::CtlSession(ConnectionManager *manager, const CtlCommand &command, QO
     connect(manager, &ConnectionManager::removeConnection, this, &CtlSession::onRemoveConnection);
     connect(manager, &ConnectionManager::connectFailed, this, &CtlSession::onConnectFailed);
     connect(manager, &ConnectionManager::uploadFailed, this, &CtlSession::onUploadFailed);
+    connect(manager, &ConnectionManager::downloadFailed, this, &CtlSession::onDownloadFailed);
+    connect(manager, &ConnectionManager::loginFailed, this, &CtlSession::onLoginFailed);
+    connect(manager, &ConnectionManager::statusFailed, this, &CtlSession::onStatusFailed);
     connect(manager, &ConnectionManager::hideWait, this, &CtlSession::onHideWait);
 }
 
@@ -135,6 +138,9 @@ void CtlSession::connected()
     // being made; a script is told what happened.
     if (!m_connectFailure.isEmpty())
         return fail(m_connectFailure);
+    // Silence or a wrong answer to the log-in is no wrong password.
+    if (!m_loginFailure.isEmpty())
+        return fail(m_loginFailure);
     if (!m_errors.isEmpty())
         return fail(m_errors.join(QLatin1Char('\n')));
     if (!m_refused.isEmpty())
@@ -212,13 +218,15 @@ void CtlSession::readBackDone()
     if (m_stage != Working)
         return;
     const QString dimmer = dottedIPv4(m_readBackAddress);
-    if (!m_errors.isEmpty() || m_configs.isEmpty())
+    if (!m_errors.isEmpty() || m_configs.isEmpty()) {
+        // Where the read-back stopped and why, rather than the window's words.
+        const QStringList why = !m_downloadFailures.isEmpty() ? m_downloadFailures : m_errors;
         return fail(
             QStringLiteral("The upload to %1 ended, but the configuration could not be read back: "
                            "what the dimmer holds is unknown.%2")
-                .arg(dimmer, m_errors.isEmpty()
-                                 ? QString()
-                                 : QLatin1Char('\n') + m_errors.join(QLatin1Char('\n'))));
+                .arg(dimmer,
+                     why.isEmpty() ? QString() : QLatin1Char('\n') + why.join(QLatin1Char('\n'))));
+    }
     // Only what a dimmer can hold: a name longer than its 32 bytes, or a
     // password written with a leading zero, is no loss.
     const ConfigComparison comparison(m_uploadConfig, m_configs.constLast(),
@@ -257,6 +265,10 @@ void CtlSession::commandDone()
     m_clearWord.stop();
     if (m_stage != Working)
         return;
+    // A failed download names its dimmer, its step and its reason; the
+    // window's words say no more than that.
+    if (!m_downloadFailures.isEmpty())
+        return fail(m_downloadFailures.join(QLatin1Char('\n')));
     if (!m_errors.isEmpty())
         return fail((m_errors + m_uploadFailures).join(QLatin1Char('\n')));
 
@@ -397,14 +409,32 @@ void CtlSession::onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError
     }
 }
 
-void CtlSession::onUploadFailed(QHostAddress addr, QString step, int written)
+void CtlSession::onUploadFailed(QHostAddress addr, QString step, int written, QString reason)
 {
-    QString line = QStringLiteral("The upload to %1 stopped at %2").arg(dottedIPv4(addr), step);
+    QString line =
+        QStringLiteral("%1: upload failed at %2: %3").arg(dottedIPv4(addr), step, reason);
     if (written > 0)
-        line += QStringLiteral(", after %1 blocks had been taken.").arg(written);
+        line += QStringLiteral("; %1 blocks had been taken.").arg(written);
     else
         line += QStringLiteral("; nothing had been taken.");
     m_uploadFailures.append(line);
+}
+
+void CtlSession::onDownloadFailed(QHostAddress addr, QString step, QString reason)
+{
+    m_downloadFailures.append(
+        QStringLiteral("%1: download failed at %2: %3").arg(dottedIPv4(addr), step, reason));
+}
+
+void CtlSession::onLoginFailed(QHostAddress addr, QString reason)
+{
+    m_loginFailure = QStringLiteral("%1: log-in failed: %2").arg(dottedIPv4(addr), reason);
+}
+
+void CtlSession::onStatusFailed(QHostAddress addr, QString step, QString reason)
+{
+    if (isOurDevice(addr))
+        m_statusFailure = QStringLiteral("at %1: %2").arg(step, reason);
 }
 
 void CtlSession::onTimeout()
@@ -419,7 +449,10 @@ void CtlSession::onTimeout()
         if (m_command.kind == CtlCommand::Status) {
             QString message =
                 QStringLiteral("No status from %1").arg(dottedIPv4(m_command.address));
-            if (!m_socketErrors.isEmpty())
+            if (!m_statusFailure.isEmpty())
+                message = QStringLiteral("%1: status failed %2")
+                              .arg(dottedIPv4(m_command.address), m_statusFailure);
+            else if (!m_socketErrors.isEmpty())
                 message += QStringLiteral(" (%1)").arg(socketErrorName(m_socketErrors.last()));
             else if (!m_command.hasPassword)
                 message += QStringLiteral(" (is it protected? then give --password)");

@@ -57,7 +57,10 @@ private slots:
     void onConnectionError(QHostAddress addr, QAbstractSocket::SocketError error);
     void onRemoveConnection(QHostAddress addr);
     void onConnectFailed(QHostAddress addr, QAbstractSocket::SocketError error);
-    void onUploadFailed(QHostAddress addr, QString step, int written);
+    void onUploadFailed(QHostAddress addr, QString step, int written, QString reason);
+    void onDownloadFailed(QHostAddress addr, QString step, QString reason);
+    void onLoginFailed(QHostAddress addr, QString reason);
+    void onStatusFailed(QHostAddress addr, QString step, QString reason);
     void onHideWait();
     void onTimeout();
 
@@ -105,4 +108,7 @@ private:
     QList<QAbstractSocket::SocketError> m_socketErrors;
     QString m_connectFailure; // why the connection could not be made
     QStringList m_uploadFailures;
+    QStringList m_downloadFailures; // "ADDRESS: download failed at STEP: REASON"
+    QString m_loginFailure;         // the log-in was neither taken nor refused
+    QString m_statusFailure;        // why the last poll failed
 };

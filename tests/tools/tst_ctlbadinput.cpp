@@ -221,8 +221,8 @@ void TestCtlBadInput::restartHalfWay()
                               "the new configuration; send it again.\n"),
              qPrintable(describe(r)));
     QVERIFY2(
-        r.err.contains(QRegularExpression("\nThe upload to 127\\.0\\.150\\.11 stopped at curve "
-                                          "[2-9], after \\d+ blocks had been taken\\.\n$")),
+        r.err.contains(QRegularExpression("\n127\\.0\\.150\\.11: upload failed at curve [2-9]: "
+                                          "[^\n]+; \\d+ blocks had been taken\\.\n$")),
         qPrintable(describe(r)));
 }
 
