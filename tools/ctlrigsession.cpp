@@ -250,7 +250,7 @@ void CtlRigSession::onLoginFailed(QHostAddress addr, QString reason)
 void CtlRigSession::onStatusFailed(QHostAddress addr, QString step, QString reason)
 {
     if (Dimmer *dimmer = find(addr))
-        dimmer->statusFailure = QStringLiteral("status failed at %1: %2").arg(step, reason);
+        dimmer->statusFailure = QStringLiteral("no status: failed at %1: %2").arg(step, reason);
 }
 
 void CtlRigSession::onConnectionError(QHostAddress addr, QAbstractSocket::SocketError error)

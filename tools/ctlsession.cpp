@@ -450,7 +450,7 @@ void CtlSession::onTimeout()
             QString message =
                 QStringLiteral("No status from %1").arg(dottedIPv4(m_command.address));
             if (!m_statusFailure.isEmpty())
-                message = QStringLiteral("%1: status failed %2")
+                message = QStringLiteral("No status from %1: failed %2")
                               .arg(dottedIPv4(m_command.address), m_statusFailure);
             else if (!m_socketErrors.isEmpty())
                 message += QStringLiteral(" (%1)").arg(socketErrorName(m_socketErrors.last()));

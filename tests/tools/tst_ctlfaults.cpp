@@ -217,7 +217,7 @@ void TestCtlFaults::operation()
     // The word of the failure lines: what the command was doing when it stopped.
     const bool uploads = kind == "upload" || kind == "upload --verify";
     const QString word = uploads                  ? QStringLiteral("upload")
-                         : kind == "status --all" ? QStringLiteral("status")
+                         : kind == "status --all" ? QStringLiteral("no status:")
                                                   : QStringLiteral("download");
     const auto failureLine = [&](int k) {
         const Case &c = cases.at(k);
