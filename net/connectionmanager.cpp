@@ -845,12 +845,15 @@ void ConnectionManager::changeDescription(QHostAddress driver, QString descr)
         if (!sameDevice(session, driver))
             continue;
         emit showWait(tr("Changing device label to %1").arg(descr), 0);
-        session->writeLabel(descr, [this](const DeviceSession::Result &result) {
+        const QHostAddress addr = session->address();
+        session->writeLabel(descr, [this, addr](const DeviceSession::Result &result) {
             // The wait box closes on failure too: the error box takes its
             // place instead of leaving a wait without end behind it.
             emit hideWait();
-            if (result.outcome == DeviceSession::Outcome::Failed)
+            if (result.outcome == DeviceSession::Outcome::Failed) {
+                emit labelFailed(addr, result.reason);
                 emit errorOccured(tr("Error. Description didn't changed!"));
+            }
         });
     }
 }

@@ -119,6 +119,9 @@ signals:
     // A status poll of `addr` failed at `step` ("channel states", "status")
     // for `reason`; the next poll tries again.
     void statusFailed(QHostAddress addr, QString step, QString reason);
+    // Writing the label of `addr` failed for `reason`; emitted before the
+    // error message of changeDescription.
+    void labelFailed(QHostAddress addr, QString reason);
     // The answers of a search of the one address `addr` (searchAddress).
     void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
     // A download of `addr` has ended: on success just after its appendConfig,

@@ -64,6 +64,7 @@ CtlSession::CtlSession(ConnectionManager *manager, const CtlCommand &command, QO
     connect(manager, &ConnectionManager::downloadFailed, this, &CtlSession::onDownloadFailed);
     connect(manager, &ConnectionManager::loginFailed, this, &CtlSession::onLoginFailed);
     connect(manager, &ConnectionManager::statusFailed, this, &CtlSession::onStatusFailed);
+    connect(manager, &ConnectionManager::labelFailed, this, &CtlSession::onLabelFailed);
     connect(manager, &ConnectionManager::hideWait, this, &CtlSession::onHideWait);
 }
 
@@ -270,7 +271,7 @@ void CtlSession::commandDone()
     if (!m_downloadFailures.isEmpty())
         return fail(m_downloadFailures.join(QLatin1Char('\n')));
     if (!m_errors.isEmpty())
-        return fail((m_errors + m_uploadFailures).join(QLatin1Char('\n')));
+        return fail((m_errors + m_stepFailures).join(QLatin1Char('\n')));
 
     switch (m_command.kind) {
     case CtlCommand::Download:
@@ -417,7 +418,7 @@ void CtlSession::onUploadFailed(QHostAddress addr, QString step, int written, QS
         line += QStringLiteral("; %1 blocks had been taken.").arg(written);
     else
         line += QStringLiteral("; nothing had been taken.");
-    m_uploadFailures.append(line);
+    m_stepFailures.append(line);
 }
 
 void CtlSession::onDownloadFailed(QHostAddress addr, QString step, QString reason)
@@ -429,6 +430,11 @@ void CtlSession::onDownloadFailed(QHostAddress addr, QString step, QString reaso
 void CtlSession::onLoginFailed(QHostAddress addr, QString reason)
 {
     m_loginFailure = QStringLiteral("%1: log-in failed: %2").arg(dottedIPv4(addr), reason);
+}
+
+void CtlSession::onLabelFailed(QHostAddress addr, QString reason)
+{
+    m_stepFailures.append(QStringLiteral("%1: label failed: %2").arg(dottedIPv4(addr), reason));
 }
 
 void CtlSession::onStatusFailed(QHostAddress addr, QString step, QString reason)

@@ -61,6 +61,7 @@ private slots:
     void onDownloadFailed(QHostAddress addr, QString step, QString reason);
     void onLoginFailed(QHostAddress addr, QString reason);
     void onStatusFailed(QHostAddress addr, QString step, QString reason);
+    void onLabelFailed(QHostAddress addr, QString reason);
     void onHideWait();
     void onTimeout();
 
@@ -106,8 +107,8 @@ private:
     DimmerConfig m_diffConfig;      // diff: the file compared with the dimmer
     QList<QHostAddress> m_removed;
     QList<QAbstractSocket::SocketError> m_socketErrors;
-    QString m_connectFailure; // why the connection could not be made
-    QStringList m_uploadFailures;
+    QString m_connectFailure;       // why the connection could not be made
+    QStringList m_stepFailures;     // where an upload or a label stopped, and why
     QStringList m_downloadFailures; // "ADDRESS: download failed at STEP: REASON"
     QString m_loginFailure;         // the log-in was neither taken nor refused
     QString m_statusFailure;        // why the last poll failed

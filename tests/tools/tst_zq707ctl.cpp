@@ -676,7 +676,8 @@ void TestZq707Ctl::labelAndClearErrors()
     const CtlResult refusedLabel = runCtl(withPassword({"label", address, "Nope"}, password));
     QCOMPARE(refusedLabel.exitCode, 1);
     if (password.isEmpty()) {
-        QCOMPARE(refusedLabel.err, QStringLiteral("Error. Description didn't changed!\n"));
+        QCOMPARE(refusedLabel.err, "Error. Description didn't changed!\n" + address +
+                                       ": label failed: refused by the dimmer\n");
         const CtlResult refusedClear = runCtl({"clear-errors", address});
         QCOMPARE(refusedClear.exitCode, 1);
         QCOMPARE(refusedClear.err, "The dimmer at " + address + " did not clear its errors.\n");
