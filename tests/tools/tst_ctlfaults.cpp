@@ -170,6 +170,8 @@ class TestCtlFaults : public QObject
 private slots:
     void operation_data();
     void operation();
+    void logIn_data();
+    void logIn();
 
 private:
     int m_round = 0;
@@ -333,6 +335,54 @@ void TestCtlFaults::operation()
                      qPrintable(what));
         }
     }
+}
+
+void TestCtlFaults::logIn_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("single"); // the error of download ADDR
+    QTest::addColumn<QString>("rig");    // the failure of download --all
+
+    QTest::newRow("refused") << "127.0.122.201" << QStringList{} << "999"
+                             << "Log-in to 127.0.122.201 refused: wrong password."
+                             << "log-in refused: wrong password";
+    QTest::newRow("silent") << "127.0.122.202" << QStringList{"--no-answer"} << "1234"
+                            << "127.0.122.202: log-in failed: no answer to the log-in"
+                            << "log-in failed: no answer to the log-in";
+    QTest::newRow("garbage") << "127.0.122.203" << QStringList{"--garbage"} << "1234"
+                             << "127.0.122.203: log-in failed: not a valid answer to the log-in"
+                             << "log-in failed: not a valid answer to the log-in";
+}
+
+void TestCtlFaults::logIn()
+{
+    QFETCH(QString, address);
+    QFETCH(QStringList, faults);
+    QFETCH(QString, password);
+    QFETCH(QString, single);
+    QFETCH(QString, rig);
+    SimProcess sim;
+    QVERIFY2(
+        sim.start(QStringList{"--address", address, "--password", "1234", "--fault-commands", "3"} +
+                  faults),
+        qPrintable(sim.log()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("kept.cfg707");
+    QVERIFY(writeFile(file, Previous));
+
+    const CtlResult r = runCtl({"download", address, "--password", password, "--output", file});
+    QVERIFY2(r.finished && r.exitCode == 1, qPrintable(describe(r)));
+    QCOMPARE(r.err, single + "\n");
+    QCOMPARE(readAll(file), Previous);
+
+    const CtlResult all = runCtl({"download", "--all", "--target", address, "--password", password,
+                                  "--output-dir", dir.filePath("rig")});
+    QVERIFY2(all.finished && all.exitCode == 1, qPrintable(describe(all)));
+    QVERIFY2(all.err.contains(QStringLiteral("\n%1 (ZQ707 sim): %2\n").arg(address, rig)),
+             qPrintable(describe(all)));
 }
 
 QTEST_GUILESS_MAIN(TestCtlFaults)
