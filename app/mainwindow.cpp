@@ -199,13 +199,8 @@ void MainWindow::showError(QString error)
 
 void MainWindow::showWait(QString _text, int _mstimeout)
 {
-    if (!m_waitDialog)
-        return;
-    m_waitDialog->prepareWait(_text, _mstimeout);
-    // A further request while the box is open only changes its text and timer.
-    if (m_waitDialog->isVisible())
-        return;
-    m_waitDialog->exec();
+    if (m_waitDialog)
+        m_waitDialog->showWait(_text, _mstimeout);
 }
 
 void MainWindow::showAsFullScreen()
