@@ -232,10 +232,11 @@ void MainWindow::connectEditors()
     // Each page reports its writes into the record it was given; the list
     // then knows whether that entry differs from what was last stored, and
     // the entry's history takes the change as a step.
-    const auto edited = [this](const QString &step, const QObject *control) {
+    const auto edited = [this](const QString &step, const QObject *control,
+                               const QVariant &target) {
         if (m_editedId == ConfigList::NoEntry)
             return;
-        m_history->describeNextEdit(step, control);
+        m_history->describeNextEdit(step, control, false, target);
         m_list->noteEdited(m_editedId);
     };
     connect(ui->channelsPage, &ChannelsPage::edited, this, edited);
