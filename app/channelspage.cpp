@@ -132,6 +132,15 @@ QList<int> ChannelsPage::editedChannels() const
     return indexes;
 }
 
+QVariant ChannelsPage::editTarget(QList<int> channels)
+{
+    std::sort(channels.begin(), channels.end());
+    QVariantList target;
+    for (int index : qAsConst(channels))
+        target.append(index);
+    return target;
+}
+
 void ChannelsPage::channelSelectionChanged()
 {
     const QList<int> indexes = selectedChannels();
@@ -212,14 +221,15 @@ void ChannelsPage::setOffset(int source, int value)
 {
     if (!m_config)
         return;
-    for (int index : selectedChannels()) {
+    const QList<int> channels = selectedChannels();
+    for (int index : channels) {
         if (index >= m_config->channels.size())
             continue;
         QList<quint16> &offsets = m_config->channels[index].offsets;
         if (source < offsets.size())
             offsets[source] = quint16(value);
     }
-    emit edited(tr("patch"), sender());
+    emit edited(tr("patch"), sender(), editTarget(channels));
     updateRangeMarks();
 }
 
@@ -240,7 +250,7 @@ void ChannelsPage::fillOffsets(int source, const QSpinBox *spinBox)
         if (value < MaxAddress)
             ++value;
     }
-    emit edited(tr("series fill"), nullptr);
+    emit edited(tr("series fill"), nullptr, editTarget(indexes));
     updateRangeMarks();
 }
 
@@ -316,7 +326,7 @@ void ChannelsPage::setChannelMerge(QString val)
     for (int index : channels)
         m_config->channels[index].merge = merge;
     if (!channels.isEmpty()) {
-        emit edited(tr("merge mode"), sender());
+        emit edited(tr("merge mode"), sender(), editTarget(channels));
         updateRangeMarks();
     }
 }
@@ -329,7 +339,7 @@ void ChannelsPage::setChannelCurve(int val)
     for (int index : channels)
         m_config->channels[index].curve = val;
     if (!channels.isEmpty()) {
-        emit edited(tr("channel curve"), sender());
+        emit edited(tr("channel curve"), sender(), editTarget(channels));
         updateRangeMarks();
     }
 }
@@ -342,7 +352,7 @@ void ChannelsPage::setChannelPreheat(int val)
     for (int index : channels)
         m_config->channels[index].preheat = val;
     if (!channels.isEmpty()) {
-        emit edited(tr("preheat"), sender());
+        emit edited(tr("preheat"), sender(), editTarget(channels));
         updateRangeMarks();
     }
 }
@@ -353,7 +363,7 @@ void ChannelsPage::setChannelMaxVoltage(int val)
     for (int index : channels)
         m_config->channels[index].maxvoltage = quint8(val);
     if (!channels.isEmpty()) {
-        emit edited(tr("power limit"), sender());
+        emit edited(tr("power limit"), sender(), editTarget(channels));
         updateRangeMarks();
     }
 }
@@ -364,7 +374,7 @@ void ChannelsPage::setChannelMaxCurrent(int val)
     for (int index : channels)
         m_config->channels[index].maxcurrent = quint8(val);
     if (!channels.isEmpty()) {
-        emit edited(tr("maximum current"), sender());
+        emit edited(tr("maximum current"), sender(), editTarget(channels));
         updateRangeMarks();
     }
 }
@@ -375,7 +385,7 @@ void ChannelsPage::setChannelDoublePrec(bool set)
     for (int index : channels)
         m_config->channels[index].precision = set ? 1 : 0;
     if (!channels.isEmpty()) {
-        emit edited(tr("double precision"), nullptr);
+        emit edited(tr("double precision"), nullptr, editTarget(channels));
         updateRangeMarks();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class DimmerConfig;
@@ -32,9 +33,10 @@ public:
 
 signals:
     // A control wrote into the record. `step` names the change for the undo
-    // history; quick successive changes of `control` make one step (null:
-    // the change is a step of its own).
-    void edited(const QString &step, const QObject *control);
+    // history; quick successive changes of `control` to the same `target`
+    // (the channels it was applied to) make one step (null control: the
+    // change is a step of its own).
+    void edited(const QString &step, const QObject *control, const QVariant &target);
 
 public slots:
     void channelSelectionChanged();
@@ -65,6 +67,8 @@ private:
     QList<int> selectedChannels() const;
     // The channels a parameter edit applies to; empty when there is nothing to edit.
     QList<int> editedChannels() const;
+    // `channels` as the target of an undo step: the same set, whatever the order.
+    static QVariant editTarget(QList<int> channels);
     void setOffset(int source, int value);
     void fillOffsets(int source, const QSpinBox *spinBox);
     void loadChannel(int index);

@@ -43,7 +43,8 @@ public:
         // Only steps of this class carry the id.
         const auto *next = static_cast<const EditStep *>(other);
         if (next->m_entry != m_entry || next->m_kind.control != m_kind.control ||
-            next->m_generation != m_generation || next->m_at - m_at > ConfigHistory::MergeWindowMs)
+            next->m_kind.target != m_kind.target || next->m_generation != m_generation ||
+            next->m_at - m_at > ConfigHistory::MergeWindowMs)
             return false;
         m_after = next->m_after;
         m_at = next->m_at;
@@ -130,9 +131,10 @@ ConfigHistory::Snapshot ConfigHistory::snapshot(Id id) const
     return Snapshot{m_list->record(id), m_list->labelSource(id)};
 }
 
-void ConfigHistory::describeNextEdit(const QString &step, const QObject *control, bool sortsByName)
+void ConfigHistory::describeNextEdit(const QString &step, const QObject *control, bool sortsByName,
+                                     const QVariant &target)
 {
-    m_next = StepKind{step, control, sortsByName};
+    m_next = StepKind{step, control, target, sortsByName};
 }
 
 void ConfigHistory::entryAdded(Id id)

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 class QAction;
 class QUndoGroup;
@@ -21,7 +22,9 @@ class QUndoStack;
 // holds the whole record before and after it. Configurations are small, so
 // whole snapshots are simple and exact, and the editors keep writing the
 // record as they always did. Quick successive changes of one control (a
-// slider drag, spin-box arrows, typing into a field) make one step.
+// slider drag, spin-box arrows, typing into a field) make one step, as long
+// as the control edits the same part of the record (the same scene, the
+// same selected channels, the same curve).
 //
 // A record that comes anew from a dimmer or a file starts its entry's
 // history again; saving and sending only move the entry's baseline and are
@@ -60,6 +63,10 @@ public:
         // Changes of this control within MergeWindowMs of each other join
         // one step; null: the change is a step of its own.
         const QObject *control = nullptr;
+        // What the control edited when a page's control edits one of several
+        // parts of the record (a scene number, the selected channels, a
+        // curve); changes of one control to different targets never join.
+        QVariant target;
         // The edit put the list in name order (a rename); so do its undo and redo.
         bool sortsByName = false;
     };
@@ -73,11 +80,11 @@ public:
 
     // Names the step that the next edit the list is told of makes ("series
     // fill" gives "Undo series fill"). Changes of `control` within
-    // MergeWindowMs of each other join one step; a null control makes a step
-    // of its own. `sortsByName`: the edit put the list in name order (a
-    // rename), and so do its undo and redo.
+    // MergeWindowMs of each other join one step while they edit the same
+    // `target`; a null control makes a step of its own. `sortsByName`: the
+    // edit put the list in name order (a rename), and so do its undo and redo.
     void describeNextEdit(const QString &step, const QObject *control = nullptr,
-                          bool sortsByName = false);
+                          bool sortsByName = false, const QVariant &target = QVariant());
 
     // Puts the entry back as it was last downloaded, opened, saved or sent,
     // as one step that can be undone. Nothing when the entry is unchanged.

@@ -123,7 +123,7 @@ void CurveEditor::setUserPoint()
              CurvePoint{quint16(ui->sBPointX->value()), quint16(ui->sBPointY->value())});
     m_config->curves[row] = curve;
     currentPointChanged(index);
-    emit edited(tr("set curve point"), nullptr);
+    emit edited(tr("set curve point"), nullptr, row);
 }
 
 void CurveEditor::copyCurve()
@@ -142,7 +142,7 @@ void CurveEditor::pasteCurve()
         return;
     m_config->curves[row] = m_clipboard;
     selectFirstPoint();
-    emit edited(tr("paste curve"), nullptr);
+    emit edited(tr("paste curve"), nullptr, row);
 }
 
 int CurveEditor::usedPointCount(const QList<CurvePoint> &setpoints)

@@ -3,6 +3,7 @@
 #include "configrecords.h"
 
 #include <QGroupBox>
+#include <QVariant>
 
 class DimmerConfig;
 
@@ -45,8 +46,9 @@ public:
 signals:
     // A user curve was changed in the record; `step` names the change for
     // the undo history, which `control` (when not null) may join with the
-    // next quick changes of the same control.
-    void edited(const QString &step, const QObject *control);
+    // next quick changes of the same control to the same `target` (the row
+    // of the curve).
+    void edited(const QString &step, const QObject *control, const QVariant &target);
 
 public slots:
     // Shows the record's Linear curve with point 1 selected (the record may

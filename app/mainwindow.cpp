@@ -199,13 +199,8 @@ void MainWindow::showError(QString error)
 
 void MainWindow::showWait(QString _text, int _mstimeout)
 {
-    if (!m_waitDialog)
-        return;
-    m_waitDialog->prepareWait(_text, _mstimeout);
-    // A further request while the box is open only changes its text and timer.
-    if (m_waitDialog->isVisible())
-        return;
-    m_waitDialog->exec();
+    if (m_waitDialog)
+        m_waitDialog->showWait(_text, _mstimeout);
 }
 
 void MainWindow::showAsFullScreen()
@@ -237,10 +232,11 @@ void MainWindow::connectEditors()
     // Each page reports its writes into the record it was given; the list
     // then knows whether that entry differs from what was last stored, and
     // the entry's history takes the change as a step.
-    const auto edited = [this](const QString &step, const QObject *control) {
+    const auto edited = [this](const QString &step, const QObject *control,
+                               const QVariant &target) {
         if (m_editedId == ConfigList::NoEntry)
             return;
-        m_history->describeNextEdit(step, control);
+        m_history->describeNextEdit(step, control, false, target);
         m_list->noteEdited(m_editedId);
     };
     connect(ui->channelsPage, &ChannelsPage::edited, this, edited);

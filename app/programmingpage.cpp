@@ -226,7 +226,7 @@ void ProgrammingPage::pasteScene()
         return;
     m_config->setScene(index, m_sceneClipboard);
     showScene(index);
-    emit edited(tr("paste scene", "undo step"), nullptr);
+    emit edited(tr("paste scene", "undo step"), nullptr, index);
 }
 
 void ProgrammingPage::setSceneFadeIn(QTime _time)
@@ -238,7 +238,7 @@ void ProgrammingPage::setSceneFadeIn(QTime _time)
     scene.intime = sceneTimeFromClock(_time);
     m_config->setScene(index, scene);
     updateTimeMarks(m_config->scenes.at(index));
-    emit edited(tr("fade in time"), sender());
+    emit edited(tr("fade in time"), sender(), index);
 }
 
 void ProgrammingPage::setSceneDuration(QTime _time)
@@ -250,7 +250,7 @@ void ProgrammingPage::setSceneDuration(QTime _time)
     scene.durtime = sceneTimeFromClock(_time);
     m_config->setScene(index, scene);
     updateTimeMarks(m_config->scenes.at(index));
-    emit edited(tr("duration time"), sender());
+    emit edited(tr("duration time"), sender(), index);
 }
 
 void ProgrammingPage::setChannelValue(int _channel, int _value)
@@ -263,7 +263,7 @@ void ProgrammingPage::setChannelValue(int _channel, int _value)
         return;
     scene.channels[_channel] = quint8(_value);
     m_config->setScene(index, scene);
-    emit edited(tr("scene level"), sender());
+    emit edited(tr("scene level"), sender(), index);
 }
 
 void ProgrammingPage::updateChannelsPrev(QList<quint8> _values)
@@ -325,7 +325,7 @@ void ProgrammingPage::addProgramStep()
         ui->lWProgramScenes->addItem(choice);
         m_config->programscenes.append(quint8(scene));
     }
-    emit edited(tr("add program step"), nullptr);
+    emit edited(tr("add program step"), nullptr, QVariant());
     if (ui->lWProgramScenes->count() == 1) // the first step of an empty program
         ui->lWProgramScenes->setCurrentRow(0);
 }
@@ -345,7 +345,7 @@ void ProgrammingPage::delProgramStep()
         m_config->programscenes.removeAt(row);
         delete ui->lWProgramScenes->takeItem(row);
     }
-    emit edited(tr("delete program step"), nullptr);
+    emit edited(tr("delete program step"), nullptr, QVariant());
     showSceneInfo(ui->lWProgramScenes->currentRow());
 }
 
@@ -358,7 +358,7 @@ void ProgrammingPage::moveStep(int from, int to)
         ui->lWProgramScenes->insertItem(to, item);
         ui->lWProgramScenes->setCurrentRow(to);
     }
-    emit edited(tr("move program step"), nullptr);
+    emit edited(tr("move program step"), nullptr, QVariant());
     showSceneInfo(to);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QTime>
+#include <QVariant>
 #include <QWidget>
 
 class DimmerConfig;
@@ -40,9 +41,10 @@ public:
 
 signals:
     // A control wrote into the record. `step` names the change for the undo
-    // history; quick successive changes of `control` make one step (null:
-    // the change is a step of its own).
-    void edited(const QString &step, const QObject *control);
+    // history; quick successive changes of `control` to the same `target`
+    // (the scene it edited) make one step (null control: the change is a
+    // step of its own).
+    void edited(const QString &step, const QObject *control, const QVariant &target);
 
 public slots:
     void editedObjectChanged(int _index);

@@ -387,7 +387,7 @@ void SettingsPage::noteEdit(const QString &step)
     const QObject *control = sender();
     if (control == ui->cBScreenSaver || control == ui->cBUsePasswords)
         control = nullptr;
-    emit edited(step, control);
+    emit edited(step, control, QVariant());
 }
 
 void SettingsPage::updateRangeMarks()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 class DimmerConfig;
@@ -32,8 +33,10 @@ signals:
     void ipChanged();
     // A control (the curves group's included) wrote into the record.
     // `step` names the change for the undo history; quick successive changes
-    // of `control` make one step (null: the change is a step of its own).
-    void edited(const QString &step, const QObject *control);
+    // of `control` to the same `target` make one step (null control: the
+    // change is a step of its own). The fields of this page have one target
+    // each, and say none.
+    void edited(const QString &step, const QObject *control, const QVariant &target);
 
 public slots:
     // Loads the whole page, the curves group included, from the record.

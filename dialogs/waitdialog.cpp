@@ -15,8 +15,8 @@ WaitDialog::WaitDialog(QWidget *parent)
     , m_timer(new QTimer(this))
 {
     ui->setupUi(this);
-    setWindowModality(Qt::ApplicationModal);
-    setModal(true);
+    // Blocks the window it covers; open() keeps this modality.
+    setWindowModality(Qt::WindowModal);
     ui->progressBar->setRange(0, 0);
     ui->progressBar->setValue(-1);
     centreOnParent();
@@ -32,13 +32,19 @@ WaitDialog::~WaitDialog()
 
 void WaitDialog::prepareWait(const QString &text, int mstimeout)
 {
-    setModal(true);
     centreOnParent();
     ui->label->setText(text);
     if (mstimeout != 0)
         m_timer->start(mstimeout);
     else if (m_timer->isActive())
         m_timer->stop();
+}
+
+void WaitDialog::showWait(const QString &text, int mstimeout)
+{
+    prepareWait(text, mstimeout);
+    if (!isVisible())
+        open();
 }
 
 void WaitDialog::centreOnParent()

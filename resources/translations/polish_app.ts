@@ -355,8 +355,6 @@ Wersja programu: %2
     <message>
         <source>The dimmer at %1 is already connected.</source>
         <translation>Ściemniacz pod adresem %1 jest już połączony.</translation>
-        <source>%1 is not connected. Connect to it with Discover first.</source>
-        <translation>%1 nie jest połączony. Najpierw połącz się z nim przez Wyszukaj.</translation>
     </message>
     <message>
         <source>The configuration would give %1 (%2) the IP %3, which %4 (%5) already uses. Change the IP on the Settings page first.</source>
@@ -435,6 +433,8 @@ IP konfiguracji: %2, maska %3</translation>
     <message>
         <source>load from file</source>
         <translation>wczytanie z pliku</translation>
+    </message>
+    <message>
         <source>Save all configurations…</source>
         <translation>Zapisz wszystkie konfiguracje…</translation>
     </message>

@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTranslator>
 #include <QUndoStack>
 
@@ -181,6 +182,8 @@ private slots:
     void undoRedoEveryEdit();
     void sliderDragIsOneStep();
     void quickChangesOfOneControl();
+    void stepsKeepToTheirTarget_data();
+    void stepsKeepToTheirTarget();
     void entriesHaveTheirOwnHistories();
     void undoBackToSavedIsUnchanged();
     void textFieldKeepsItsKeys();
@@ -522,6 +525,73 @@ void TestConfigHistory::quickChangesOfOneControl()
     minFan->setValue(25);
     QCOMPARE(stack->index(), steps);
     QCOMPARE(stack->undoText(), QString("fan maximum"));
+}
+
+void TestConfigHistory::stepsKeepToTheirTarget_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("sameTarget");
+    QTest::newRow("scene level, one scene") << "scene level" << true;
+    QTest::newRow("scene level, scenes 3 and 4") << "scene level" << false;
+    QTest::newRow("fade in time, scenes 3 and 4") << "fade in time" << false;
+    QTest::newRow("patch, one selection") << "patch" << true;
+    QTest::newRow("patch, channel 1 then channel 2") << "patch" << false;
+}
+
+// Two quick changes of one control join one step only while the control
+// edits the same part of the record: a slider moved on scene 3 and then on
+// scene 4 makes two steps, and undo takes back scene 4 only.
+void TestConfigHistory::stepsKeepToTheirTarget()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, sameTarget);
+    MainWindow window;
+    showWindow(window);
+    const bool scenes = control != "patch";
+    widget<QTabWidget>(&window, QStringLiteral("tabEdit"))->setCurrentIndex(scenes ? 1 : 0);
+    action(window, "actionNew")->trigger();
+    ConfigList *configs = window.configList();
+    const ConfigList::Id id = configs->currentId();
+    const DimmerConfig before = configs->record(id);
+    auto *scene = widget<QSpinBox>(&window, QStringLiteral("sBCurrEditedScene"));
+
+    // Scene 3 or channel 1 first; then scene 4 or channel 2 unless the
+    // target stays.
+    const auto chooseTarget = [&](bool first) {
+        const bool other = !first && !sameTarget;
+        if (scenes)
+            scene->setValue(other ? 4 : 3);
+        else if (first || other)
+            clickChannel(window, other ? 2 : 1, Qt::NoModifier);
+    };
+    const auto change = [&] {
+        if (control == "scene level") {
+            QTest::keyClick(widget<QSlider>(sceneSlider(window, 0), "vSValue"), Qt::Key_Up);
+        } else if (control == "fade in time") {
+            auto *fadeIn = widget<QTimeEdit>(&window, "tEScFadeIn");
+            fadeIn->setTime(fadeIn->time().addSecs(1));
+        } else {
+            auto *dmx = widget<QSpinBox>(&window, "sBDMX1");
+            dmx->setValue(dmx->value() + 1);
+        }
+    };
+    chooseTarget(true);
+    change();
+    const DimmerConfig afterFirst = configs->record(id);
+    QVERIFY(afterFirst != before);
+    chooseTarget(false);
+    change();
+    QVERIFY(configs->record(id) != afterFirst);
+
+    QUndoStack *stack = window.history()->stack(id);
+    QCOMPARE(stack->count(), sameTarget ? 1 : 2);
+    action(window, "actionUndo")->trigger();
+    QVERIFY2(configs->record(id) == (sameTarget ? before : afterFirst),
+             "undo took back more or less than the last target's change");
+    if (!sameTarget) {
+        action(window, "actionUndo")->trigger();
+        QVERIFY(configs->record(id) == before);
+    }
 }
 
 // Undo acts on the current entry's history only.

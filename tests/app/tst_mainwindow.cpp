@@ -969,7 +969,7 @@ void TestMainWindow::waitBoxRequests()
     QString shownText;
     int openBoxes = 0;
     bool visible = false;
-    // Runs inside the wait box's own event loop.
+    // Runs while the box is open; showing it did not wait for it to close.
     QTimer::singleShot(500, wait, [&] {
         visible = wait->isVisible();
         shownText = wait->findChild<QLabel *>("label")->text();

@@ -406,8 +406,8 @@ void TestMainWindowNet::closeWhileDownloading()
     WAIT_FOR_BOXES(answerer);
     auto *wait = window->findChild<WaitDialog *>();
     QVERIFY(wait);
-    // The wait box runs its own event loop; the user closes the window from
-    // inside it, half a second into the download.
+    // The user closes the window while the wait box is open, half a second
+    // into the download.
     QElapsedTimer shown;
     QTimer user;
     user.setInterval(20);

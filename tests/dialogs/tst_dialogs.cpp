@@ -4,6 +4,7 @@
 #include "loginwidget.h"
 #include "waitdialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -35,6 +36,31 @@ QString counter(DevicesDialog &dialog)
     return dialog.findChild<QLabel *>(QStringLiteral("lSelectedItemNumber"))->text();
 }
 
+// Warnings Qt prints while it is installed ("QDialog::exec: Recursive call
+// detected", say).
+class WarningLog
+{
+public:
+    WarningLog() { s_previous = qInstallMessageHandler(&WarningLog::handle); }
+    ~WarningLog() { qInstallMessageHandler(s_previous); }
+    static QStringList &messages()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            messages().append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static QtMessageHandler s_previous;
+};
+QtMessageHandler WarningLog::s_previous = nullptr;
+
 void check(LoginWidget *row, bool on)
 {
     auto *box = row->findChild<QCheckBox *>(QStringLiteral("cBConnect"));
@@ -53,6 +79,7 @@ private slots:
     void waitTimeouts_data();
     void waitTimeouts();
     void waitSecondRequestReplacesText();
+    void waitHideThenShow();
 
     void devicesSortedByName();
     void devicesCounterAndCheckAll();
@@ -67,7 +94,7 @@ void TestDialogs::waitAppearance()
     parent.setGeometry(100, 100, 500, 400);
     WaitDialog wait(&parent);
     QVERIFY(wait.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(wait.windowModality(), Qt::ApplicationModal);
+    QCOMPARE(wait.windowModality(), Qt::WindowModal);
     QCOMPARE(wait.windowTitle(), QString("Dialog"));
     QCOMPARE(wait.findChild<QLabel *>("label")->text(), QString("Please Wait"));
     auto *bar = wait.findChild<QProgressBar *>("progressBar");
@@ -127,6 +154,46 @@ void TestDialogs::waitSecondRequestReplacesText()
     QVERIFY(wait.isVisible());
     QCOMPARE(wait.findChild<QLabel *>("label")->text(),
              QString("Downloading configurations. Please wait"));
+}
+
+// The end of one piece of work followed at once by the start of the next, as
+// a send and then its check: the box hides and shows again with the new
+// text, modal to its window, and showing it never waits for it to close.
+void TestDialogs::waitHideThenShow()
+{
+    QWidget window;
+    window.setGeometry(100, 100, 500, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WaitDialog wait(&window);
+    WarningLog::messages().clear();
+    const WarningLog log;
+
+    wait.showWait("Sending configuration to 127.0.0.1 [Stage]. Please wait", 0);
+    QVERIFY(wait.isVisible());
+    QCOMPARE(wait.windowModality(), Qt::WindowModal);
+    QCOMPARE(QApplication::activeModalWidget(), &wait);
+    wait.reject();
+    wait.showWait("Checking the configuration of 127.0.0.1. Please wait", 0);
+    QVERIFY(wait.isVisible());
+    QCOMPARE(wait.findChild<QLabel *>("label")->text(),
+             QString("Checking the configuration of 127.0.0.1. Please wait"));
+
+    // The same two requests queued behind each other, as the worker sends them.
+    QMetaObject::invokeMethod(&wait, "reject", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &wait, [&wait] { wait.showWait("Reconnecting...", 0); }, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(wait.findChild<QLabel *>("label")->text(), QString("Reconnecting..."),
+                              10000);
+    QTest::qWait(200);
+    QVERIFY(wait.isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), &wait);
+
+    // Escape closes it, as the end of the work does.
+    QTest::keyClick(&wait, Qt::Key_Escape);
+    QVERIFY(!wait.isVisible());
+    for (const QString &warning : qAsConst(WarningLog::messages()))
+        QVERIFY2(!warning.contains("QDialog"), qPrintable(warning));
 }
 
 void TestDialogs::devicesSortedByName()
