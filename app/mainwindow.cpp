@@ -7,11 +7,12 @@
 #include "configfolder.h"
 #include "confighistory.h"
 #include "connectionmanager.h"
-#include "contactdialog.h"
 #include "devicesdialog.h"
+#include "editorpages.h"
 #include "graphicpreviewwidget.h"
 #include "hostnetwork.h"
 #include "ipv4address.h"
+#include "listcommands.h"
 #include "netmetatypes.h"
 #include "networkdialog.h"
 #include "programmingpage.h"
@@ -19,7 +20,6 @@
 #include "ui_mainwindow.h"
 #include "uiresources.h"
 #include "uploadcheck.h"
-#include "urlopener.h"
 #include "waitdialog.h"
 
 #include <QAbstractButton>
@@ -34,16 +34,13 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTabBar>
-#include <QUrl>
 
 #include <algorithm>
 
 namespace {
 
 const QHostAddress LocalHost(QHostAddress::LocalHost);
-constexpr int MaxNameLength = 32;
 const char *const FileFilter = "*.cfg707";
 const char *const FileExtension = ".cfg707";
 
@@ -54,8 +51,7 @@ bool isLocal(const QHostAddress &address)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), m_urlOpener(new UrlOpener)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
     initUiResources();
     ui->setupUi(this);
@@ -63,8 +59,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_list = new ConfigList(ui->lWDimmers, this);
     m_history = new ConfigHistory(m_list, this);
     m_history->attachActions(ui->actionUndo, ui->actionRedo, ui->actionRevert);
-    connect(ui->actionRevert, &QAction::triggered, this, &MainWindow::revertEntry);
     m_channelsWidget = ui->graphicPreviewWidget->channelsWidget();
+    m_help = new HelpCommands(this);
+    m_editors = new EditorPages(m_list, m_history, ui->tabEdit, ui->channelsPage,
+                                ui->programmingPage, ui->settingsPage, this);
+    m_listCommands = new ListCommands(this, m_list, m_history, m_editors);
+    connect(ui->actionRevert, &QAction::triggered, m_listCommands, &ListCommands::revertEntry);
 
     registerConfigMetaTypes();
     registerNetMetaTypes();
@@ -78,14 +78,14 @@ MainWindow::MainWindow(QWidget *parent)
     ui->lWDimmers->setResizeMode(QListView::Adjust);
     ui->tabWidget->setCurrentIndex(0);
     ui->tabEdit->setCurrentIndex(0);
-    currentDimmerChanged(-1);
+    m_editors->showRow(-1);
 }
 
 MainWindow::~MainWindow()
 {
     // The pages outlive the configuration list by a moment (children are
     // deleted after the members); nothing they do on the way may reach it.
-    detachEditors();
+    m_editors->detach();
     disconnect(m_list, nullptr, this, nullptr);
     disconnect(ui->lWDimmers, nullptr, m_list, nullptr);
     disconnect(ui->lWDimmers, nullptr, this, nullptr);
@@ -125,8 +125,9 @@ void MainWindow::startConnectionManager()
 
 void MainWindow::connectWindow()
 {
-    connect(ui->lWDimmers, &QListWidget::itemDoubleClicked, this, &MainWindow::changeDimmerName);
-    connect(ui->actionNew, &QAction::triggered, this, &MainWindow::addNewLocalConfig);
+    connect(ui->lWDimmers, &QListWidget::itemDoubleClicked, m_listCommands,
+            &ListCommands::changeDimmerName);
+    connect(ui->actionNew, &QAction::triggered, m_listCommands, &ListCommands::addNewLocalConfig);
     connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::openConfig);
     connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveConfig);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
@@ -140,17 +141,13 @@ void MainWindow::connectWindow()
     connect(ui->actionReadConfig, &QAction::triggered, this, &MainWindow::readConfig);
     connect(ui->actionSendConfig, &QAction::triggered, this, &MainWindow::sendConfig);
 
-    connect(ui->actionEnglish, &QAction::triggered, &m_languageMapper,
-            QOverload<>::of(&QSignalMapper::map));
-    connect(ui->actionPolish, &QAction::triggered, &m_languageMapper,
-            QOverload<>::of(&QSignalMapper::map));
-    m_languageMapper.setMapping(ui->actionEnglish, int(AppSetup::Language::English));
-    m_languageMapper.setMapping(ui->actionPolish, int(AppSetup::Language::Polish));
-    connect(&m_languageMapper, &QSignalMapper::mappedInt, this, &MainWindow::changeLanguage);
-
-    connect(ui->actionManual, &QAction::triggered, this, &MainWindow::showManual);
-    connect(ui->actionContact, &QAction::triggered, this, &MainWindow::showContact);
-    connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->actionEnglish, &QAction::triggered, m_help,
+            [this] { m_help->changeLanguage(int(AppSetup::Language::English)); });
+    connect(ui->actionPolish, &QAction::triggered, m_help,
+            [this] { m_help->changeLanguage(int(AppSetup::Language::Polish)); });
+    connect(ui->actionManual, &QAction::triggered, m_help, &HelpCommands::showManual);
+    connect(ui->actionContact, &QAction::triggered, m_help, &HelpCommands::showContact);
+    connect(ui->actionAbout, &QAction::triggered, m_help, &HelpCommands::showAbout);
     connect(ui->actionAbout_Qt, &QAction::triggered, qApp, &QApplication::aboutQt);
     connect(ui->graphicPreviewWidget, &GraphicPreviewWidget::fullScreenReleased, this,
             &MainWindow::showAsFullScreen);
@@ -165,14 +162,13 @@ void MainWindow::connectWindow()
     connect(ui->pBSendConfig, &QPushButton::released, this, &MainWindow::sendConfig);
     connect(ui->pBLoadConfig, &QPushButton::released, this, &MainWindow::loadConfig);
     connect(ui->pBSaveConfig, &QPushButton::released, this, &MainWindow::saveConfig);
-    connect(ui->pBCopyConfig, &QPushButton::released, this, &MainWindow::copyConfig);
-    connect(ui->pBPasteConfig, &QPushButton::released, this, &MainWindow::pasteConfig);
-    connectEditors();
+    connect(ui->pBCopyConfig, &QPushButton::released, m_listCommands, &ListCommands::copyConfig);
+    connect(ui->pBPasteConfig, &QPushButton::released, m_listCommands, &ListCommands::pasteConfig);
 }
 
 void MainWindow::setUrlOpener(UrlOpener *opener)
 {
-    m_urlOpener.reset(opener);
+    m_help->setUrlOpener(opener);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -227,100 +223,14 @@ void MainWindow::showAsFullScreen()
 // ---------------------------------------------------------------------------
 // The configuration list
 
+void MainWindow::appendDeviceConfig(DimmerConfig config)
+{
+    m_listCommands->appendDeviceConfig(config);
+}
+
 QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
 {
     return ConfigList::labelFor(address, name);
-}
-
-void MainWindow::connectEditors()
-{
-    // Each page reports its writes into the record it was given; the list
-    // then knows whether that entry differs from what was last stored, and
-    // the entry's history takes the change as a step.
-    const auto edited = [this](const QString &step, const QObject *control) {
-        if (m_editedId == ConfigList::NoEntry)
-            return;
-        m_history->describeNextEdit(step, control);
-        m_list->noteEdited(m_editedId);
-    };
-    connect(ui->channelsPage, &ChannelsPage::edited, this, edited);
-    connect(ui->programmingPage, &ProgrammingPage::edited, this, edited);
-    connect(ui->settingsPage, &SettingsPage::edited, this, edited);
-    connect(ui->settingsPage, &SettingsPage::ipChanged, this,
-            [this] { m_list->relabel(m_editedId); });
-
-    connect(m_list, &ConfigList::currentChanged, this,
-            [this](quint64 id) { currentDimmerChanged(m_list->rowOf(id)); });
-    connect(m_list, &ConfigList::recordReplaced, this, [this](quint64 id) {
-        if (id == m_list->currentId())
-            refreshEditors();
-    });
-    connect(m_list, &ConfigList::aboutToRemove, this, [this](quint64 id) {
-        if (id == m_editedId)
-            detachEditors();
-    });
-}
-
-void MainWindow::detachEditors()
-{
-    m_editedId = ConfigList::NoEntry;
-    ui->channelsPage->setConfig(nullptr);
-    ui->programmingPage->setConfig(nullptr);
-    ui->settingsPage->setConfig(nullptr);
-}
-
-void MainWindow::refreshEditors()
-{
-    currentDimmerChanged(m_list->rowOf(m_list->currentId()));
-}
-
-void MainWindow::currentDimmerChanged(int _index)
-{
-    const EntryId id = m_list->idAt(_index);
-    DimmerConfig *config = m_list->editableRecord(id);
-    if (!config) {
-        detachEditors();
-        ui->tabEdit->setEnabled(false);
-        return;
-    }
-    ui->tabEdit->setEnabled(true);
-    m_editedId = id;
-    // Every page fills itself from the record (settings and curves, the
-    // current scene and the program list) without writing back.
-    ui->channelsPage->setConfig(config);
-    ui->channelsPage->resetChannelSelection();
-    ui->settingsPage->setConfig(config);
-    ui->programmingPage->setConfig(config);
-}
-
-bool MainWindow::askOverwrite(EntryId id, const DimmerConfig &config)
-{
-    const auto answer = QMessageBox::question(
-        this, tr("Config"), tr("Configuration %1 exists on list. Overwrite?").arg(config.name),
-        QMessageBox::Yes | QMessageBox::No);
-    // The entry asked about may have gone while the question was open.
-    if (answer != QMessageBox::Yes || !m_list->contains(id))
-        return false;
-    m_list->replaceFromSource(id, config);
-    return true;
-}
-
-void MainWindow::appendDeviceConfig(DimmerConfig config)
-{
-    const EntryId same = m_list->findSame(config);
-    if (same != ConfigList::NoEntry) {
-        askOverwrite(same, config);
-    } else {
-        const EntryId id = m_list->append(config);
-        m_list->setCurrent(id);
-        m_list->sortByName();
-    }
-    ui->channelsPage->resetChannelSelection();
-}
-
-void MainWindow::addNewLocalConfig()
-{
-    m_list->setCurrent(m_list->append(DimmerConfig()));
 }
 
 void MainWindow::searchDevices()
@@ -539,91 +449,6 @@ void MainWindow::sendConfig()
     startSend({{id, target, true, stale, true}}, false);
 }
 
-void MainWindow::copyConfig()
-{
-    const EntryId id = m_list->currentId();
-    if (id != ConfigList::NoEntry)
-        m_configClipboard = m_list->record(id);
-}
-
-void MainWindow::pasteConfig()
-{
-    const EntryId id = m_list->currentId();
-    if (id == ConfigList::NoEntry)
-        return;
-    const auto answer = QMessageBox::question(
-        this, tr("Network settings"), tr("Change network settings from copied configuration?"),
-        QMessageBox::Yes | QMessageBox::No);
-    // Downloads may have changed the list while the question was open; the
-    // paste goes to the entry it was asked for, or nowhere.
-    if (!m_list->contains(id))
-        return;
-    const DimmerConfig &own = m_list->record(id);
-    DimmerConfig pasted = m_configClipboard;
-    // The entry stays the one of its own dimmer: with the copied address,
-    // "Send configuration" would go to the dimmer the copy came from.
-    pasted.address = own.address;
-    pasted.name = own.name;
-    if (answer != QMessageBox::Yes) {
-        pasted.ip = own.ip;
-        pasted.netmask = own.netmask;
-        pasted.gateway = own.gateway;
-    }
-    m_history->describeNextEdit(tr("paste configuration"));
-    m_list->replaceEdited(id, pasted);
-    m_list->relabel(id);
-    refreshEditors();
-}
-
-void MainWindow::revertEntry()
-{
-    const EntryId id = m_list->currentId();
-    if (!m_list->isChanged(id))
-        return;
-    QMessageBox question(
-        QMessageBox::Question, tr("Revert"),
-        tr("Put %1 back as it was last saved, opened, downloaded or sent?").arg(m_list->label(id)),
-        QMessageBox::Yes | QMessageBox::No, this);
-    question.setInformativeText(tr("Edit → Undo brings the changes back."));
-    question.setDefaultButton(QMessageBox::No);
-    // The entry may have been replaced or removed while the question was open.
-    if (question.exec() == QMessageBox::Yes)
-        m_history->revert(id);
-}
-
-void MainWindow::changeDimmerName(QListWidgetItem *item)
-{
-    const EntryId id = m_list->idAt(ui->lWDimmers->row(item));
-    if (id == ConfigList::NoEntry)
-        return;
-    bool ok = false;
-    QString text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"),
-                                         QLineEdit::Normal, m_list->record(id).name, &ok);
-    while (ok && !text.isEmpty() && text.size() > MaxNameLength) {
-        QMessageBox::information(this, tr("To long name"), tr("You can set only 32 characters"));
-        text = QInputDialog::getText(this, tr("Change name"), tr("Set new name"), QLineEdit::Normal,
-                                     text.left(MaxNameLength), &ok);
-    }
-    if (!ok || text.isEmpty())
-        return;
-    for (const QChar c : qAsConst(text)) {
-        if (c.unicode() > 127) {
-            QMessageBox::information(this, tr("Wrong character"),
-                                     tr("You can only use ASCII characters in name."));
-            return;
-        }
-    }
-    // Downloads may have changed the list while the dialogs were open.
-    DimmerConfig *config = m_list->editableRecord(id);
-    if (!config)
-        return;
-    config->name = text;
-    m_list->relabel(id);
-    m_history->describeNextEdit(tr("rename"), nullptr, true);
-    m_list->noteEdited(id);
-    m_list->sortByName();
-}
-
 bool MainWindow::askToKeepChanges(const QList<EntryId> &ids)
 {
     QList<EntryId> changed;
@@ -688,7 +513,7 @@ bool MainWindow::openConfigFile(const QString &fileName)
     }
     const EntryId same = m_list->findSame(config);
     if (same != ConfigList::NoEntry)
-        return askOverwrite(same, config);
+        return m_listCommands->askOverwrite(same, config);
     m_list->setCurrent(m_list->append(config));
     return true;
 }
@@ -723,7 +548,7 @@ bool MainWindow::loadInto(EntryId id, const QString &fileName)
     m_history->describeNextEdit(tr("load from file"));
     m_list->replaceEdited(id, loaded);
     m_list->relabel(id);
-    refreshEditors();
+    m_editors->refresh();
     QMessageBox::information(this, tr("Success"), tr("Configuration successfuly loaded."));
     return true;
 }
@@ -795,76 +620,6 @@ void MainWindow::saveConfig()
     const EntryId id = m_list->currentId();
     if (id != ConfigList::NoEntry)
         saveEntry(id, tr("Save As..."));
-}
-
-// ---------------------------------------------------------------------------
-// Language, manual, about, contact
-
-void MainWindow::changeLanguage(int _language)
-{
-    QSettings settings;
-    if (settings.value(QStringLiteral("Language"), 0).toInt() == _language)
-        return;
-    settings.setValue(QStringLiteral("Language"), _language);
-    QMessageBox::information(
-        this, tr("Program's language"),
-        tr("You have to restart the application so that this change takes effect."));
-}
-
-QStringList MainWindow::manualFolders()
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    QStringList folders;
-    folders << programDir + QStringLiteral("/manuals")
-            << QDir::cleanPath(programDir + QStringLiteral("/../share/zq707/manuals"));
-    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
-        folders << dir + QStringLiteral("/manuals");
-    for (const QString &dir :
-         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        folders << dir + QStringLiteral("/zq707/manuals");
-    folders.removeDuplicates();
-    return folders;
-}
-
-void MainWindow::showManual()
-{
-    const bool polish =
-        AppSetup::languageFromSetting(AppSetup::storedLanguage()) == AppSetup::Language::Polish;
-    const QString name =
-        polish ? QStringLiteral("ZQ707_M_pl.pdf") : QStringLiteral("ZQ707_M_en.pdf");
-    const QStringList folders = manualFolders();
-    for (const QString &folder : folders) {
-        const QFileInfo manual(QDir(folder), name);
-        if (!manual.isFile())
-            continue;
-        if (!m_urlOpener->openUrl(QUrl::fromLocalFile(manual.absoluteFilePath())))
-            QMessageBox::warning(this, tr("Manual"),
-                                 tr("No program to show %1 was found.")
-                                     .arg(QDir::toNativeSeparators(manual.absoluteFilePath())));
-        return;
-    }
-    QStringList shown;
-    for (const QString &folder : folders)
-        shown << QDir::toNativeSeparators(folder);
-    QMessageBox::warning(
-        this, tr("Manual"),
-        tr("The manual %1 was not found. Looked in:\n%2").arg(name, shown.join(QLatin1Char('\n'))));
-}
-
-void MainWindow::showAbout()
-{
-    QMessageBox box(
-        QMessageBox::NoIcon, QCoreApplication::applicationName() + QStringLiteral("-About"),
-        tr("Program name: %1\nProgram version: %2\n")
-            .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()),
-        QMessageBox::Ok, this);
-    box.exec();
-}
-
-void MainWindow::showContact()
-{
-    ContactWindow contact;
-    contact.exec();
 }
 
 // ---------------------------------------------------------------------------

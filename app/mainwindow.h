@@ -3,6 +3,7 @@
 #include "configlist.h"
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
+#include "helpcommands.h"
 #include "sendflow.h"
 
 #include <QHostAddress>
@@ -10,18 +11,16 @@
 #include <QMainWindow>
 #include <QPair>
 #include <QPointer>
-#include <QSignalMapper>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
-#include <memory>
-
 class ChannelsWidget;
 class ConfigHistory;
+class EditorPages;
+class ListCommands;
 class QCloseEvent;
 class ConnectionManager;
-class QListWidgetItem;
 class UrlOpener;
 class WaitDialog;
 
@@ -59,7 +58,7 @@ public:
 
     // The folders searched for the PDF manual, in order: "manuals" beside the
     // program, then the installed data folders.
-    static QStringList manualFolders();
+    static QStringList manualFolders() { return HelpCommands::manualFolders(); }
 
 signals:
     void connectTo(QList<QPair<DeviceInfo, QString>> _devs, bool getConfigs);
@@ -78,25 +77,15 @@ public slots:
     void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
 
 private slots:
-    void changeLanguage(int _language);
-    void showAbout();
-    void showManual();
-    void showContact();
     void showAsFullScreen();
     void readConfig();
     void sendConfig();
     void loadConfig();
     void saveConfig();
-    void copyConfig();
-    void pasteConfig();
-    void currentDimmerChanged(int _index);
-    void addNewLocalConfig();
     void openConfig();
     void searchDevices();
-    void changeDimmerName(QListWidgetItem *item);
     void showNetworkDialog();
     void addDimmerByAddress();
-    void revertEntry();
     void sendAllChanged();
     void setCompareBeforeSending(bool on);
 
@@ -111,7 +100,6 @@ private:
     void connectNetworkActions();
     // Hands the stored network choices to the manager for every later search.
     void applyDiscoveryScope();
-    void connectEditors();
 
     // The dimmers the channel monitor shows, as item-dialog lines; false (with
     // the "Connection error" box) when there is none.
@@ -119,13 +107,6 @@ private:
     // The file chosen in the open dialog (empty when cancelled); remembers its folder.
     QString askOpenFileName();
     void rememberFolder(const QString &fileName);
-    // Replaces entry `id` by `config` after the "Config" question; true on Yes
-    // (and when the entry is still there).
-    bool askOverwrite(EntryId id, const DimmerConfig &config);
-    // The editor pages stop pointing into the list.
-    void detachEditors();
-    // Hands the current entry to the editors, which fill themselves anew.
-    void refreshEditors();
     bool loadInto(EntryId id, const QString &fileName);
     bool writeConfigFile(const QString &fileName, const DimmerConfig &config);
     // Asks for a file name (dialog titled `title`) and writes entry `id`
@@ -147,15 +128,13 @@ private:
     void connectSendActions();
 
     Ui::MainWindow *ui;
-    QSignalMapper m_languageMapper;
     ConfigList *m_list = nullptr;
     ConfigHistory *m_history = nullptr;
-    // The entry the editor pages are working on, or none.
-    EntryId m_editedId = ConfigList::NoEntry;
-    DimmerConfig m_configClipboard;
+    EditorPages *m_editors = nullptr;
+    ListCommands *m_listCommands = nullptr;
     QThread m_workerThread;
     ConnectionManager *m_manager = nullptr;
     QPointer<WaitDialog> m_waitDialog;
     ChannelsWidget *m_channelsWidget = nullptr;
-    std::unique_ptr<UrlOpener> m_urlOpener;
+    HelpCommands *m_help = nullptr;
 };
