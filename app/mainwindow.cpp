@@ -4,11 +4,11 @@
 #include "appsetup.h"
 #include "channelspage.h"
 #include "channelswidget.h"
-#include "configfolder.h"
 #include "confighistory.h"
 #include "connectionmanager.h"
 #include "devicesdialog.h"
 #include "editorpages.h"
+#include "filecommands.h"
 #include "graphicpreviewwidget.h"
 #include "hostnetwork.h"
 #include "ipv4address.h"
@@ -22,17 +22,11 @@
 #include "uploadcheck.h"
 #include "waitdialog.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTabBar>
 
@@ -41,8 +35,6 @@
 namespace {
 
 const QHostAddress LocalHost(QHostAddress::LocalHost);
-const char *const FileFilter = "*.cfg707";
-const char *const FileExtension = ".cfg707";
 
 bool isLocal(const QHostAddress &address)
 {
@@ -65,6 +57,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
                                 ui->programmingPage, ui->settingsPage, this);
     m_listCommands = new ListCommands(this, m_list, m_history, m_editors);
     connect(ui->actionRevert, &QAction::triggered, m_listCommands, &ListCommands::revertEntry);
+    m_files = new FileCommands(this, m_list, m_history, m_editors, m_listCommands);
 
     registerConfigMetaTypes();
     registerNetMetaTypes();
@@ -128,8 +121,8 @@ void MainWindow::connectWindow()
     connect(ui->lWDimmers, &QListWidget::itemDoubleClicked, m_listCommands,
             &ListCommands::changeDimmerName);
     connect(ui->actionNew, &QAction::triggered, m_listCommands, &ListCommands::addNewLocalConfig);
-    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::openConfig);
-    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::saveConfig);
+    connect(ui->actionOpen, &QAction::triggered, m_files, &FileCommands::openConfig);
+    connect(ui->actionSave, &QAction::triggered, m_files, &FileCommands::saveConfig);
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionOpen_layout, &QAction::triggered, ui->graphicPreviewWidget,
             &GraphicPreviewWidget::readLayout);
@@ -160,8 +153,8 @@ void MainWindow::connectWindow()
 
     connect(ui->pBReadConfig, &QPushButton::released, this, &MainWindow::readConfig);
     connect(ui->pBSendConfig, &QPushButton::released, this, &MainWindow::sendConfig);
-    connect(ui->pBLoadConfig, &QPushButton::released, this, &MainWindow::loadConfig);
-    connect(ui->pBSaveConfig, &QPushButton::released, this, &MainWindow::saveConfig);
+    connect(ui->pBLoadConfig, &QPushButton::released, m_files, &FileCommands::loadConfig);
+    connect(ui->pBSaveConfig, &QPushButton::released, m_files, &FileCommands::saveConfig);
     connect(ui->pBCopyConfig, &QPushButton::released, m_listCommands, &ListCommands::copyConfig);
     connect(ui->pBPasteConfig, &QPushButton::released, m_listCommands, &ListCommands::pasteConfig);
 }
@@ -174,7 +167,7 @@ void MainWindow::setUrlOpener(UrlOpener *opener)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Edits that are neither saved nor sent would go with the window.
-    if (!askToKeepChanges(m_list->ids())) {
+    if (!m_files->askToKeepChanges(m_list->ids())) {
         event->ignore();
         return;
     }
@@ -228,6 +221,11 @@ void MainWindow::appendDeviceConfig(DimmerConfig config)
     m_listCommands->appendDeviceConfig(config);
 }
 
+bool MainWindow::openConfigFile(const QString &fileName)
+{
+    return m_files->openConfigFile(fileName);
+}
+
 QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
 {
     return ConfigList::labelFor(address, name);
@@ -248,7 +246,7 @@ void MainWindow::searchDevices()
             if (!isLocal(m_list->record(id).address))
                 downloaded.append(id);
         }
-        if (!askToKeepChanges(downloaded))
+        if (!m_files->askToKeepChanges(downloaded))
             return;
         // Every view forgets the dimmers whose connections the search closes.
         ui->graphicPreviewWidget->forgetDevices();
@@ -429,7 +427,7 @@ void MainWindow::sendConfig()
             sameIPv4(labelled, target))
             stale.append(other);
     }
-    if (!askToKeepChanges(stale) || !m_list->contains(id))
+    if (!m_files->askToKeepChanges(stale) || !m_list->contains(id))
         return;
     // The dimmer may have gone while the questions were open; the manager
     // would drop the request without a word.
@@ -447,179 +445,6 @@ void MainWindow::sendConfig()
         return;
     }
     startSend({{id, target, true, stale, true}}, false);
-}
-
-bool MainWindow::askToKeepChanges(const QList<EntryId> &ids)
-{
-    QList<EntryId> changed;
-    for (const EntryId id : ids) {
-        if (m_list->isChanged(id))
-            changed.append(id);
-    }
-    if (changed.isEmpty())
-        return true;
-    QMessageBox question(QMessageBox::Warning, tr("Unsaved changes"),
-                         tr("Some configurations have changes that are not saved or sent."),
-                         QMessageBox::SaveAll | QMessageBox::Discard | QMessageBox::Cancel, this);
-    question.button(QMessageBox::SaveAll)->setText(tr("Save all…"));
-    question.button(QMessageBox::Discard)->setText(tr("Discard"));
-    question.button(QMessageBox::Cancel)->setText(tr("Cancel"));
-    question.setDefaultButton(QMessageBox::SaveAll);
-    question.setEscapeButton(QMessageBox::Cancel);
-    const int answer = question.exec();
-    if (answer == QMessageBox::Discard)
-        return true;
-    if (answer != QMessageBox::SaveAll)
-        return false;
-    for (const EntryId id : qAsConst(changed)) {
-        // An entry that went meanwhile has nothing left to save.
-        if (m_list->contains(id) && !saveEntry(id, tr("Save %1 as...").arg(m_list->label(id))))
-            return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------
-// Files
-
-void MainWindow::rememberFolder(const QString &fileName)
-{
-    QSettings().setValue(QStringLiteral("savePath"), QFileInfo(fileName).absolutePath());
-}
-
-QString MainWindow::askOpenFileName()
-{
-    const QString start =
-        QSettings().value(QStringLiteral("savePath"), QDir::homePath()).toString();
-    const QString fileName =
-        QFileDialog::getOpenFileName(this, tr("Open file"), start, QString::fromLatin1(FileFilter));
-    if (!fileName.isEmpty())
-        rememberFolder(fileName);
-    return fileName;
-}
-
-bool MainWindow::openConfigFile(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, tr("Error"), tr("There was an error while opening file."));
-        return false;
-    }
-    DimmerConfig config;
-    QString error;
-    if (!config.fromJson(file.readAll(), error)) {
-        QMessageBox::critical(this, tr("Error"), error);
-        return false;
-    }
-    const EntryId same = m_list->findSame(config);
-    if (same != ConfigList::NoEntry)
-        return m_listCommands->askOverwrite(same, config);
-    m_list->setCurrent(m_list->append(config));
-    return true;
-}
-
-void MainWindow::openConfig()
-{
-    const QString fileName = askOpenFileName();
-    if (!fileName.isEmpty())
-        openConfigFile(fileName);
-}
-
-bool MainWindow::loadInto(EntryId id, const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, tr("Error"), tr("There was an error while opening file."));
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (!m_list->contains(id))
-        return false;
-    // fromJson leaves the record as it was when the file is refused.
-    DimmerConfig loaded = m_list->record(id);
-    QString error;
-    if (!loaded.fromJson(bytes, error)) {
-        QMessageBox::critical(this, tr("Error"), error);
-        return false;
-    }
-    // Labelled from the IP it would take on a dimmer; the label source is
-    // set first so that the step of the history holds it.
-    m_list->setLabelSource(id, ConfigList::LabelSource::Ip);
-    m_history->describeNextEdit(tr("load from file"));
-    m_list->replaceEdited(id, loaded);
-    m_list->relabel(id);
-    m_editors->refresh();
-    QMessageBox::information(this, tr("Success"), tr("Configuration successfuly loaded."));
-    return true;
-}
-
-void MainWindow::loadConfig()
-{
-    // The file goes into the entry that was current when the user asked.
-    const EntryId id = m_list->currentId();
-    const QString fileName = askOpenFileName();
-    if (!fileName.isEmpty())
-        loadInto(id, fileName);
-}
-
-bool MainWindow::writeConfigFile(const QString &fileName, const DimmerConfig &config)
-{
-    // Written beside the target and renamed over it at the end, so a failed
-    // write never leaves a half-written configuration in place of the old one.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        QMessageBox::critical(this, tr("Error"), tr("Error while opening file."));
-        return false;
-    }
-    const QByteArray bytes = config.toJson();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        QMessageBox::critical(this, tr("Error"),
-                              tr("Error while writing file %1: %2")
-                                  .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-        return false;
-    }
-    // A record can hold values that the file format refuses (a dimmer that
-    // sends a program step 0 decodes to 255). The file is kept, since it may be
-    // the only copy, but the user hears of it now and not when the backup is
-    // needed.
-    DimmerConfig probe;
-    QString problem;
-    if (!probe.fromJson(bytes, problem)) {
-        QMessageBox::warning(this, tr("Save"),
-                             tr("The file %1 was saved, but it cannot be opened again: %2. "
-                                "Correct that value and save again.")
-                                 .arg(QDir::toNativeSeparators(fileName), problem));
-    }
-    return true;
-}
-
-bool MainWindow::saveEntry(EntryId id, const QString &title)
-{
-    if (!m_list->contains(id))
-        return false;
-    // The entry as it was when the user asked; the dialog runs an event loop.
-    const DimmerConfig config = m_list->record(id);
-    const QString start =
-        QSettings().value(QStringLiteral("savePath"), QDir::homePath()).toString();
-    QString fileName =
-        QFileDialog::getSaveFileName(this, title, start, QString::fromLatin1(FileFilter));
-    if (fileName.isEmpty())
-        return false;
-    if (!fileName.contains(QLatin1String(FileExtension), Qt::CaseSensitive))
-        fileName += QLatin1String(FileExtension);
-    rememberFolder(fileName);
-    if (!writeConfigFile(fileName, config))
-        return false;
-    m_list->setBaseline(id, config);
-    return true;
-}
-
-void MainWindow::saveConfig()
-{
-    const EntryId id = m_list->currentId();
-    if (id != ConfigList::NoEntry)
-        saveEntry(id, tr("Save As..."));
 }
 
 // ---------------------------------------------------------------------------
@@ -734,13 +559,8 @@ void MainWindow::connectSendActions()
     connect(ui->actionCompareBeforeSending, &QAction::toggled, this,
             &MainWindow::setCompareBeforeSending);
     connect(ui->actionSendAllChanged, &QAction::triggered, this, &MainWindow::sendAllChanged);
-    connect(ui->actionSaveAll, &QAction::triggered, this, [this] {
-        ConfigFolder::saveAll(this, m_list, [this](const QString &path, const DimmerConfig &c) {
-            return writeConfigFile(path, c);
-        });
-    });
-    connect(ui->actionOpenFolder, &QAction::triggered, this,
-            [this] { ConfigFolder::openFolder(this, m_list); });
+    connect(ui->actionSaveAll, &QAction::triggered, m_files, &FileCommands::saveAll);
+    connect(ui->actionOpenFolder, &QAction::triggered, m_files, &FileCommands::openFolder);
 }
 
 void MainWindow::setCompareBeforeSending(bool on)

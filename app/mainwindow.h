@@ -18,6 +18,7 @@
 class ChannelsWidget;
 class ConfigHistory;
 class EditorPages;
+class FileCommands;
 class ListCommands;
 class QCloseEvent;
 class ConnectionManager;
@@ -80,9 +81,6 @@ private slots:
     void showAsFullScreen();
     void readConfig();
     void sendConfig();
-    void loadConfig();
-    void saveConfig();
-    void openConfig();
     void searchDevices();
     void showNetworkDialog();
     void addDimmerByAddress();
@@ -104,18 +102,6 @@ private:
     // The dimmers the channel monitor shows, as item-dialog lines; false (with
     // the "Connection error" box) when there is none.
     bool connectedDeviceLines(QStringList &lines, QList<QHostAddress> &addresses);
-    // The file chosen in the open dialog (empty when cancelled); remembers its folder.
-    QString askOpenFileName();
-    void rememberFolder(const QString &fileName);
-    bool loadInto(EntryId id, const QString &fileName);
-    bool writeConfigFile(const QString &fileName, const DimmerConfig &config);
-    // Asks for a file name (dialog titled `title`) and writes entry `id`
-    // there; false when cancelled or not written.
-    bool saveEntry(EntryId id, const QString &title);
-    // Before `ids` may be dropped: when any of them is changed, the question
-    // with Save all / Discard / Cancel. False when the user cancelled (or a
-    // save of Save all did not happen).
-    bool askToKeepChanges(const QList<EntryId> &ids);
     // Why `config` must not go to the dimmer at `target`, or empty: a value
     // the dimmer refuses, or an IP another connected dimmer already uses.
     QString sendProblem(const DimmerConfig &config, const QHostAddress &target) const;
@@ -132,6 +118,7 @@ private:
     ConfigHistory *m_history = nullptr;
     EditorPages *m_editors = nullptr;
     ListCommands *m_listCommands = nullptr;
+    FileCommands *m_files = nullptr;
     QThread m_workerThread;
     ConnectionManager *m_manager = nullptr;
     QPointer<WaitDialog> m_waitDialog;
