@@ -4,7 +4,6 @@
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
 #include "helpcommands.h"
-#include "sendflow.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -20,6 +19,7 @@ class ConfigHistory;
 class EditorPages;
 class FileCommands;
 class ListCommands;
+class TransferCommands;
 class QCloseEvent;
 class ConnectionManager;
 class UrlOpener;
@@ -79,13 +79,9 @@ public slots:
 
 private slots:
     void showAsFullScreen();
-    void readConfig();
-    void sendConfig();
     void searchDevices();
     void showNetworkDialog();
     void addDimmerByAddress();
-    void sendAllChanged();
-    void setCompareBeforeSending(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -99,18 +95,6 @@ private:
     // Hands the stored network choices to the manager for every later search.
     void applyDiscoveryScope();
 
-    // The dimmers the channel monitor shows, as item-dialog lines; false (with
-    // the "Connection error" box) when there is none.
-    bool connectedDeviceLines(QStringList &lines, QList<QHostAddress> &addresses);
-    // Why `config` must not go to the dimmer at `target`, or empty: a value
-    // the dimmer refuses, or an IP another connected dimmer already uses.
-    QString sendProblem(const DimmerConfig &config, const QHostAddress &target) const;
-    // Emits the upload of entry `id` to `target` and records what was sent.
-    void sendEntry(EntryId id, const QHostAddress &target, bool takeOwnAddress);
-    // Sends `items` through a SendFlow (with the comparison and the check
-    // when "Compare before sending" is on).
-    void startSend(const QList<SendFlow::Item> &items, bool many,
-                   const QStringList &leftAlone = QStringList());
     void connectSendActions();
 
     Ui::MainWindow *ui;
@@ -119,6 +103,7 @@ private:
     EditorPages *m_editors = nullptr;
     ListCommands *m_listCommands = nullptr;
     FileCommands *m_files = nullptr;
+    TransferCommands *m_transfers = nullptr;
     QThread m_workerThread;
     ConnectionManager *m_manager = nullptr;
     QPointer<WaitDialog> m_waitDialog;
