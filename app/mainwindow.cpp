@@ -1,20 +1,16 @@
 #include "mainwindow.h"
 
-#include "addressdialog.h"
 #include "appsetup.h"
 #include "channelspage.h"
 #include "channelswidget.h"
 #include "confighistory.h"
 #include "connectionmanager.h"
-#include "devicesdialog.h"
+#include "discoverycommands.h"
 #include "editorpages.h"
 #include "filecommands.h"
 #include "graphicpreviewwidget.h"
-#include "hostnetwork.h"
-#include "ipv4address.h"
 #include "listcommands.h"
 #include "netmetatypes.h"
-#include "networkdialog.h"
 #include "programmingpage.h"
 #include "settingspage.h"
 #include "transfercommands.h"
@@ -28,19 +24,6 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTabBar>
-
-#include <algorithm>
-
-namespace {
-
-const QHostAddress LocalHost(QHostAddress::LocalHost);
-
-bool isLocal(const QHostAddress &address)
-{
-    return address == LocalHost;
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
 {
@@ -127,8 +110,6 @@ void MainWindow::connectWindow()
             &GraphicPreviewWidget::readLayout);
     connect(ui->actionSave_layout, &QAction::triggered, ui->graphicPreviewWidget,
             &GraphicPreviewWidget::saveLayout);
-    connect(ui->actionDiscover, &QAction::triggered, this, &MainWindow::searchDevices);
-    connect(this, &MainWindow::searchDevs, m_manager, &ConnectionManager::searchDevices);
     connect(this, &MainWindow::downloadConfig, m_manager, &ConnectionManager::downloadConfig);
 
     connect(ui->actionEnglish, &QAction::triggered, m_help,
@@ -226,157 +207,43 @@ QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
     return ConfigList::labelFor(address, name);
 }
 
-void MainWindow::searchDevices()
+// ---------------------------------------------------------------------------
+// Discover, where it asks, and a dimmer added by its address
+
+void MainWindow::connectNetworkActions()
 {
-    if (m_channelsWidget && !m_channelsWidget->devices().isEmpty()) {
-        const auto answer = QMessageBox::question(
-            this, tr("Clear connections"),
-            tr("This operation will clear all current connections and downloaded configs. Are "
-               "you sure?"),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
-            return;
-        QList<EntryId> downloaded;
-        for (const EntryId id : m_list->ids()) {
-            if (!isLocal(m_list->record(id).address))
-                downloaded.append(id);
-        }
-        if (!m_files->askToKeepChanges(downloaded))
-            return;
-        // Every view forgets the dimmers whose connections the search closes.
-        ui->graphicPreviewWidget->forgetDevices();
-        for (const EntryId id : qAsConst(downloaded))
-            m_list->remove(id);
-        m_list->setCurrent(m_list->idAt(0));
-    }
-    emit searchDevs();
+    DiscoveryCommands::Requests requests;
+    requests.search = [this] { emit searchDevs(); };
+    requests.connectTo = [this](const QList<QPair<DeviceInfo, QString>> &devices, bool get) {
+        emit connectTo(devices, get);
+    };
+    requests.searchAddress = [this](const QHostAddress &address) { emit searchAddress(address); };
+    requests.closeWaitBox = [this] {
+        if (m_waitDialog && m_waitDialog->isVisible())
+            m_waitDialog->reject();
+    };
+    m_discovery = new DiscoveryCommands(this, m_list, m_manager, m_channelsWidget,
+                                        ui->graphicPreviewWidget, m_files, std::move(requests));
+    connect(ui->actionDiscover, &QAction::triggered, m_discovery,
+            &DiscoveryCommands::searchDevices);
+    connect(this, &MainWindow::searchDevs, m_manager, &ConnectionManager::searchDevices);
+    connect(ui->actionNetwork, &QAction::triggered, m_discovery,
+            &DiscoveryCommands::showNetworkDialog);
+    connect(ui->actionAddByAddress, &QAction::triggered, m_discovery,
+            &DiscoveryCommands::addDimmerByAddress);
+    connect(this, &MainWindow::searchAddress, m_manager, &ConnectionManager::searchAddress);
+    connect(m_manager, &ConnectionManager::addressSearched, this, &MainWindow::addressSearched);
+    m_discovery->applyDiscoveryScope();
 }
 
 void MainWindow::devicesFound(QList<DeviceInfo> _devs, bool wrongPasswds)
 {
-    // The search (or the log-in) is over; its wait box must not cover the choice.
-    if (m_waitDialog && m_waitDialog->isVisible())
-        m_waitDialog->reject();
-    if (_devs.isEmpty()) {
-        QMessageBox::information(this, tr("No devices"), tr("No devices found"));
-        return;
-    }
-    const QString message =
-        wrongPasswds
-            ? tr("You inserted wrong passwords to those devices. Try another one or cancel.")
-            : QString();
-    QList<QPair<DeviceInfo, QString>> selected;
-    {
-        DevicesDialog dialog(_devs, message, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        selected = dialog.selectedDevices();
-    }
-    if (selected.isEmpty()) {
-        QMessageBox::warning(this, tr("No devices"), tr("No selected devices."));
-        return;
-    }
-    const auto answer = QMessageBox::question(this, tr("Get configs"),
-                                              tr("Would you like to get configs from devices?"),
-                                              QMessageBox::Yes | QMessageBox::No);
-    emit connectTo(selected, answer == QMessageBox::Yes);
-}
-
-// ---------------------------------------------------------------------------
-// Where Discover asks, and a dimmer added by its address
-
-void MainWindow::connectNetworkActions()
-{
-    connect(ui->actionNetwork, &QAction::triggered, this, &MainWindow::showNetworkDialog);
-    connect(ui->actionAddByAddress, &QAction::triggered, this, &MainWindow::addDimmerByAddress);
-    connect(this, &MainWindow::searchAddress, m_manager, &ConnectionManager::searchAddress);
-    connect(m_manager, &ConnectionManager::addressSearched, this, &MainWindow::addressSearched);
-    applyDiscoveryScope();
-}
-
-void MainWindow::applyDiscoveryScope()
-{
-    // Queued like every request: it reaches the manager on its own thread
-    // before any search asked for after it.
-    const DiscoveryScope scope = NetworkDialog::storedScope();
-    ConnectionManager *manager = m_manager;
-    QMetaObject::invokeMethod(
-        manager, [manager, scope] { manager->setDiscoveryScope(scope); }, Qt::QueuedConnection);
-}
-
-void MainWindow::showNetworkDialog()
-{
-    NetworkDialog dialog(NetworkDialog::storedScope(), HostNetwork::system(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    NetworkDialog::storeScope(dialog.scope());
-    applyDiscoveryScope();
-}
-
-void MainWindow::addDimmerByAddress()
-{
-    QHostAddress address;
-    {
-        AddressDialog dialog(this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        address = dialog.address();
-    }
-    if (address.isNull())
-        return;
-    emit searchAddress(address);
+    m_discovery->devicesFound(_devs, wrongPasswds);
 }
 
 void MainWindow::addressSearched(QHostAddress addr, QList<DeviceInfo> _devs)
 {
-    if (m_waitDialog && m_waitDialog->isVisible())
-        m_waitDialog->reject();
-    const QString address = dottedIPv4(addr);
-    if (_devs.isEmpty()) {
-        QMessageBox::critical(
-            this, tr("No answer"),
-            tr("No dimmer answered at %1. Check that the dimmer is switched on and connected, "
-               "that the address is right, and that this PC can reach that network (cable, "
-               "router, firewall letting UDP port 6667 through).")
-                .arg(address));
-        return;
-    }
-
-    // Found once, found by every Discover from now on, if the user wants it.
-    DiscoveryScope scope = NetworkDialog::storedScope();
-    if (!scope.covers(addr, HostNetwork::system())) {
-        const auto answer = QMessageBox::question(
-            this, tr("Extra addresses"),
-            tr("The dimmer at %1 answered. Add this address to the extra addresses that every "
-               "Discover asks?")
-                .arg(address),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes) {
-            scope.setExtraEntries(scope.extraEntries() << address);
-            NetworkDialog::storeScope(scope);
-            applyDiscoveryScope();
-        }
-    }
-
-    // A second connection to a dimmer already monitored would only compete
-    // with the first.
-    const QList<DeviceInfo> shown =
-        m_channelsWidget ? m_channelsWidget->devices() : QList<DeviceInfo>();
-    QList<DeviceInfo> fresh;
-    for (const DeviceInfo &device : qAsConst(_devs)) {
-        const bool connected =
-            std::any_of(shown.cbegin(), shown.cend(), [&device](const DeviceInfo &other) {
-                return sameIPv4(other.address, device.address);
-            });
-        if (!connected)
-            fresh.append(device);
-    }
-    if (fresh.isEmpty()) {
-        QMessageBox::information(this, tr("Already connected"),
-                                 tr("The dimmer at %1 is already connected.").arg(address));
-        return;
-    }
-    devicesFound(fresh, false);
+    m_discovery->addressSearched(addr, _devs);
 }
 
 // ---------------------------------------------------------------------------

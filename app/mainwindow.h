@@ -22,6 +22,7 @@ class ListCommands;
 class TransferCommands;
 class QCloseEvent;
 class ConnectionManager;
+class DiscoveryCommands;
 class UrlOpener;
 class WaitDialog;
 
@@ -79,9 +80,6 @@ public slots:
 
 private slots:
     void showAsFullScreen();
-    void searchDevices();
-    void showNetworkDialog();
-    void addDimmerByAddress();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,8 +90,6 @@ private:
     void startConnectionManager();
     void connectWindow();
     void connectNetworkActions();
-    // Hands the stored network choices to the manager for every later search.
-    void applyDiscoveryScope();
 
     void connectSendActions();
 
@@ -104,6 +100,7 @@ private:
     ListCommands *m_listCommands = nullptr;
     FileCommands *m_files = nullptr;
     TransferCommands *m_transfers = nullptr;
+    DiscoveryCommands *m_discovery = nullptr;
     QThread m_workerThread;
     ConnectionManager *m_manager = nullptr;
     QPointer<WaitDialog> m_waitDialog;
