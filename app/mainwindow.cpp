@@ -30,27 +30,19 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     initUiResources();
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Zq707 / Zq909"));
-    m_list = new ConfigList(ui->lWDimmers, this);
-    m_history = new ConfigHistory(m_list, this);
-    m_history->attachActions(ui->actionUndo, ui->actionRedo, ui->actionRevert);
     m_channelsWidget = ui->graphicPreviewWidget->channelsWidget();
-    m_help = new HelpCommands(this);
-    m_editors = new EditorPages(m_list, m_history, ui->tabEdit, ui->channelsPage,
-                                ui->programmingPage, ui->settingsPage, this);
-    m_listCommands = new ListCommands(this, m_list, m_history, m_editors);
-    connect(ui->actionRevert, &QAction::triggered, m_listCommands, &ListCommands::revertEntry);
-    m_files = new FileCommands(this, m_list, m_history, m_editors, m_listCommands);
 
     registerConfigMetaTypes();
     registerNetMetaTypes();
     startConnectionManager();
-    connectWindow();
-    connectNetworkActions();
-    connectSendActions();
+    buildConfigList();
+    connectListCommands();
+    connectFileCommands();
+    connectTransferCommands();
+    connectDiscovery();
+    connectHelp();
+    connectViews();
 
-    ui->lWDimmers->setMinimumWidth(230);
-    ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->lWDimmers->setResizeMode(QListView::Adjust);
     ui->tabWidget->setCurrentIndex(0);
     ui->tabEdit->setCurrentIndex(0);
     m_editors->showRow(-1);
@@ -98,28 +90,69 @@ void MainWindow::startConnectionManager()
     connect(m_manager, &ConnectionManager::hideWait, m_waitDialog.data(), &QDialog::reject);
 }
 
-void MainWindow::connectWindow()
+// ---------------------------------------------------------------------------
+// The configuration list, its histories and its editor pages
+
+void MainWindow::buildConfigList()
 {
+    m_list = new ConfigList(ui->lWDimmers, this);
+    m_history = new ConfigHistory(m_list, this);
+    m_history->attachActions(ui->actionUndo, ui->actionRedo, ui->actionRevert);
+    m_editors = new EditorPages(m_list, m_history, ui->tabEdit, ui->channelsPage,
+                                ui->programmingPage, ui->settingsPage, this);
+    ui->lWDimmers->setMinimumWidth(230);
+    ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->lWDimmers->setResizeMode(QListView::Adjust);
+}
+
+void MainWindow::connectListCommands()
+{
+    m_listCommands = new ListCommands(this, m_list, m_history, m_editors);
+    connect(ui->actionRevert, &QAction::triggered, m_listCommands, &ListCommands::revertEntry);
     connect(ui->lWDimmers, &QListWidget::itemDoubleClicked, m_listCommands,
             &ListCommands::changeDimmerName);
     connect(ui->actionNew, &QAction::triggered, m_listCommands, &ListCommands::addNewLocalConfig);
+    connect(ui->pBCopyConfig, &QPushButton::released, m_listCommands, &ListCommands::copyConfig);
+    connect(ui->pBPasteConfig, &QPushButton::released, m_listCommands, &ListCommands::pasteConfig);
+}
+
+void MainWindow::appendDeviceConfig(DimmerConfig config)
+{
+    m_listCommands->appendDeviceConfig(config);
+}
+
+QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
+{
+    return ConfigList::labelFor(address, name);
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+void MainWindow::connectFileCommands()
+{
+    m_files = new FileCommands(this, m_list, m_history, m_editors, m_listCommands);
     connect(ui->actionOpen, &QAction::triggered, m_files, &FileCommands::openConfig);
     connect(ui->actionSave, &QAction::triggered, m_files, &FileCommands::saveConfig);
+    connect(ui->pBLoadConfig, &QPushButton::released, m_files, &FileCommands::loadConfig);
+    connect(ui->pBSaveConfig, &QPushButton::released, m_files, &FileCommands::saveConfig);
+}
+
+bool MainWindow::openConfigFile(const QString &fileName)
+{
+    return m_files->openConfigFile(fileName);
+}
+
+// ---------------------------------------------------------------------------
+// The window: the live views, full screen, closing
+
+void MainWindow::connectViews()
+{
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actionOpen_layout, &QAction::triggered, ui->graphicPreviewWidget,
             &GraphicPreviewWidget::readLayout);
     connect(ui->actionSave_layout, &QAction::triggered, ui->graphicPreviewWidget,
             &GraphicPreviewWidget::saveLayout);
-    connect(this, &MainWindow::downloadConfig, m_manager, &ConnectionManager::downloadConfig);
-
-    connect(ui->actionEnglish, &QAction::triggered, m_help,
-            [this] { m_help->changeLanguage(int(AppSetup::Language::English)); });
-    connect(ui->actionPolish, &QAction::triggered, m_help,
-            [this] { m_help->changeLanguage(int(AppSetup::Language::Polish)); });
-    connect(ui->actionManual, &QAction::triggered, m_help, &HelpCommands::showManual);
-    connect(ui->actionContact, &QAction::triggered, m_help, &HelpCommands::showContact);
-    connect(ui->actionAbout, &QAction::triggered, m_help, &HelpCommands::showAbout);
-    connect(ui->actionAbout_Qt, &QAction::triggered, qApp, &QApplication::aboutQt);
     connect(ui->graphicPreviewWidget, &GraphicPreviewWidget::fullScreenReleased, this,
             &MainWindow::showAsFullScreen);
     if (m_channelsWidget) {
@@ -128,16 +161,6 @@ void MainWindow::connectWindow()
         connect(m_manager, &ConnectionManager::createInfoWidgets, m_channelsWidget,
                 &ChannelsWidget::createDeviceWidgets);
     }
-
-    connect(ui->pBLoadConfig, &QPushButton::released, m_files, &FileCommands::loadConfig);
-    connect(ui->pBSaveConfig, &QPushButton::released, m_files, &FileCommands::saveConfig);
-    connect(ui->pBCopyConfig, &QPushButton::released, m_listCommands, &ListCommands::copyConfig);
-    connect(ui->pBPasteConfig, &QPushButton::released, m_listCommands, &ListCommands::pasteConfig);
-}
-
-void MainWindow::setUrlOpener(UrlOpener *opener)
-{
-    m_help->setUrlOpener(opener);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -190,27 +213,9 @@ void MainWindow::showAsFullScreen()
 }
 
 // ---------------------------------------------------------------------------
-// The configuration list
-
-void MainWindow::appendDeviceConfig(DimmerConfig config)
-{
-    m_listCommands->appendDeviceConfig(config);
-}
-
-bool MainWindow::openConfigFile(const QString &fileName)
-{
-    return m_files->openConfigFile(fileName);
-}
-
-QString MainWindow::prepareDimmerName(QHostAddress address, QString name)
-{
-    return ConfigList::labelFor(address, name);
-}
-
-// ---------------------------------------------------------------------------
 // Discover, where it asks, and a dimmer added by its address
 
-void MainWindow::connectNetworkActions()
+void MainWindow::connectDiscovery()
 {
     DiscoveryCommands::Requests requests;
     requests.search = [this] { emit searchDevs(); };
@@ -247,9 +252,9 @@ void MainWindow::addressSearched(QHostAddress addr, QList<DeviceInfo> _devs)
 }
 
 // ---------------------------------------------------------------------------
-// Sending with the comparison and the check, several at once, whole folders
+// Reading from and sending to the dimmers
 
-void MainWindow::connectSendActions()
+void MainWindow::connectTransferCommands()
 {
     TransferCommands::Requests requests;
     requests.download = [this](const QHostAddress &address) { emit downloadConfig(address); };
@@ -259,6 +264,7 @@ void MainWindow::connectSendActions()
     requests.showError = [this](const QString &error) { showError(error); };
     m_transfers = new TransferCommands(this, m_list, m_manager, m_channelsWidget, m_files,
                                        std::move(requests));
+    connect(this, &MainWindow::downloadConfig, m_manager, &ConnectionManager::downloadConfig);
     connect(ui->actionReadConfig, &QAction::triggered, m_transfers, &TransferCommands::readConfig);
     connect(ui->actionSendConfig, &QAction::triggered, m_transfers, &TransferCommands::sendConfig);
     connect(ui->pBReadConfig, &QPushButton::released, m_transfers, &TransferCommands::readConfig);
@@ -270,6 +276,25 @@ void MainWindow::connectSendActions()
             &TransferCommands::setCompareBeforeSending);
     connect(ui->actionSendAllChanged, &QAction::triggered, m_transfers,
             &TransferCommands::sendAllChanged);
-    connect(ui->actionSaveAll, &QAction::triggered, m_files, &FileCommands::saveAll);
-    connect(ui->actionOpenFolder, &QAction::triggered, m_files, &FileCommands::openFolder);
+}
+
+// ---------------------------------------------------------------------------
+// Language and help
+
+void MainWindow::connectHelp()
+{
+    m_help = new HelpCommands(this);
+    connect(ui->actionEnglish, &QAction::triggered, m_help,
+            [this] { m_help->changeLanguage(int(AppSetup::Language::English)); });
+    connect(ui->actionPolish, &QAction::triggered, m_help,
+            [this] { m_help->changeLanguage(int(AppSetup::Language::Polish)); });
+    connect(ui->actionManual, &QAction::triggered, m_help, &HelpCommands::showManual);
+    connect(ui->actionContact, &QAction::triggered, m_help, &HelpCommands::showContact);
+    connect(ui->actionAbout, &QAction::triggered, m_help, &HelpCommands::showAbout);
+    connect(ui->actionAbout_Qt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
+void MainWindow::setUrlOpener(UrlOpener *opener)
+{
+    m_help->setUrlOpener(opener);
 }

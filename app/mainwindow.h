@@ -85,13 +85,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    using EntryId = ConfigList::Id;
-
     void startConnectionManager();
-    void connectWindow();
-    void connectNetworkActions();
-
-    void connectSendActions();
+    void buildConfigList();
+    void connectListCommands();
+    void connectFileCommands();
+    void connectTransferCommands();
+    void connectDiscovery();
+    void connectHelp();
+    void connectViews();
 
     Ui::MainWindow *ui;
     ConfigList *m_list = nullptr;
