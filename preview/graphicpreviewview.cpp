@@ -4,38 +4,28 @@
 #include "channellook.h"
 #include "connectionmanager.h"
 #include "layoutfile.h"
-#include "layoutfiledialogs.h"
+#include "layoutfilecommands.h"
 #include "netmetatypes.h"
 #include "uiresources.h"
 
 #include <algorithm>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPen>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
-#include <QSettings>
 #include <QShowEvent>
-#include <QStandardPaths>
 
 namespace {
-
-const QString LastLayoutKey = QStringLiteral("lastLayout");
-const QString LayoutFilter = QStringLiteral("*.lay707");
-const char LayoutExtension[] = ".lay707";
 
 constexpr double ZoomStep = 1.05;
 constexpr double LabelFill = 0.85;
@@ -55,7 +45,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     , m_background(new QGraphicsRectItem)
     , m_pixmapItem(new QGraphicsPixmapItem)
     , m_labelMetrics(ChannelItem::lineFont(0))
-    , m_dialogs(LayoutFileDialogs::standard())
+    , m_files(new LayoutFileCommands(this))
 {
     initUiResources();
     registerNetMetaTypes();
@@ -116,11 +106,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
                          QGraphicsView::DontAdjustForAntialiasing);
     setAcceptDrops(true);
 
-    const QString last = QSettings().value(LastLayoutKey).toString();
-    if (!last.isEmpty() && QFileInfo(last).isFile()) {
-        readLayoutFromFile(last);
-    } else {
-        QSettings().remove(LastLayoutKey);
+    if (!m_files->readLastLayout()) {
         m_picture = QPixmap();
         setRect(QRectF(0, 0, 1, 1));
         slotCenter();
@@ -144,11 +130,6 @@ QPushButton *GraphicPreviewView::createButton(const char *icon, bool repeat)
     // The keyboard stays with the view, where the arrows pan.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-void GraphicPreviewView::setFileDialogs(LayoutFileDialogs *dialogs)
-{
-    m_dialogs = dialogs ? dialogs : LayoutFileDialogs::standard();
 }
 
 // ---- items ----------------------------------------------------------------
@@ -685,37 +666,7 @@ void GraphicPreviewView::resizeEvent(QResizeEvent *event)
 
 // ---- layout file ----------------------------------------------------------------
 
-QString GraphicPreviewView::layoutFolder() const
-{
-    const QString last = QSettings().value(LastLayoutKey).toString();
-    if (!last.isEmpty()) {
-        const QFileInfo lastFile(last);
-        if (lastFile.absoluteDir().exists())
-            return lastFile.absolutePath();
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
-}
-
-void GraphicPreviewView::showError(const QString &text)
-{
-    QMessageBox::critical(this, tr("Error"), text, QMessageBox::Ok);
-}
-
-void GraphicPreviewView::saveLayout()
-{
-    QString fileName = m_dialogs->getSaveFileName(
-        this, tr("Open file"), layoutFolder() + tr("/layout.lay707"), LayoutFilter);
-    if (fileName.isEmpty())
-        return;
-    // A name typed without an extension gets the layout's, as the open
-    // dialog lists only those.
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1String(LayoutExtension);
-    writeLayout(fileName);
-}
-
-void GraphicPreviewView::writeLayout(const QString &fileName)
+LayoutFile GraphicPreviewView::layout() const
 {
     LayoutFile layout;
     layout.rect = layoutRect();
@@ -723,39 +674,11 @@ void GraphicPreviewView::writeLayout(const QString &fileName)
     for (const ChannelItem *item : qAsConst(m_order))
         layout.channels.append(
             {item->key().first, item->key().second, layoutPosition(item), item->label()});
-    const QByteArray json = layout.toJson();
-
-    // Written aside and renamed over the old file, so that a failed save
-    // never leaves a truncated layout behind.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        showError(tr("The layout could not be saved to %1: %2.")
-                      .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-        return;
-    }
-    QSettings().setValue(LastLayoutKey, QFileInfo(fileName).absoluteFilePath());
+    return layout;
 }
 
-void GraphicPreviewView::readLayout()
+void GraphicPreviewView::showLayout(const LayoutFile &layout)
 {
-    // Where the last layout was, else Documents; the program's own folder
-    // holds no layouts.
-    const QString fileName =
-        m_dialogs->getOpenFileName(this, tr("Open file"), layoutFolder(), LayoutFilter);
-    readLayoutFromFile(fileName);
-}
-
-void GraphicPreviewView::readLayoutFromFile(QString fileName)
-{
-    if (fileName.isEmpty())
-        return;
-    LayoutFile layout;
-    QString error;
-    if (!layout.read(fileName, &error)) {
-        showError(error);
-        return;
-    }
-
     while (!m_order.isEmpty()) {
         const ChannelKey key = m_order.constLast()->key();
         removeChannelItem(key.first, key.second);
@@ -769,8 +692,31 @@ void GraphicPreviewView::readLayoutFromFile(QString fileName)
         addChannelItem(c.address, c.channel, c.pos, c.dimmerLabel);
     m_batchAdding = false;
     refreshDevices();
-
-    QSettings().setValue(LastLayoutKey, QFileInfo(fileName).absoluteFilePath());
     setLocked(true);
     slotCenter();
+}
+
+void GraphicPreviewView::setFileDialogs(LayoutFileDialogs *dialogs)
+{
+    m_files->setDialogs(dialogs);
+}
+
+LayoutFileDialogs *GraphicPreviewView::fileDialogs() const
+{
+    return m_files->dialogs();
+}
+
+void GraphicPreviewView::saveLayout()
+{
+    m_files->save();
+}
+
+void GraphicPreviewView::readLayout()
+{
+    m_files->read();
+}
+
+void GraphicPreviewView::readLayoutFromFile(QString fileName)
+{
+    m_files->readFromFile(fileName);
 }

@@ -2,6 +2,7 @@
 
 #include "channelkey.h"
 #include "deviceinfo.h"
+#include "layoutfile.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
@@ -16,6 +17,7 @@
 #include <QRectF>
 
 class ChannelItem;
+class LayoutFileCommands;
 class LayoutFileDialogs;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
@@ -61,7 +63,12 @@ public:
 
     // The dialogs the file commands ask with; nullptr restores the desktop's.
     void setFileDialogs(LayoutFileDialogs *dialogs);
-    LayoutFileDialogs *fileDialogs() const { return m_dialogs; }
+    LayoutFileDialogs *fileDialogs() const;
+
+    // The shown layout, as its file holds it.
+    LayoutFile layout() const;
+    // Replaces the shown layout by `layout`, locked and centred.
+    void showLayout(const LayoutFile &layout);
 
 signals:
     void lockedChanged(bool locked);
@@ -120,9 +127,6 @@ private:
     QPointF toLayout(const QPointF &scene) const;
     QPointF toScene(const QPointF &layout) const;
     QPushButton *createButton(const char *icon, bool repeat);
-    void writeLayout(const QString &fileName);
-    QString layoutFolder() const;
-    void showError(const QString &text);
 
     QGraphicsScene *m_scene;
     QHash<ChannelKey, ChannelItem *> m_items;
@@ -140,7 +144,7 @@ private:
     bool m_mirroringSelection = false;
     bool m_batchAdding = false;
     QFontMetricsF m_labelMetrics;
-    LayoutFileDialogs *m_dialogs;
+    LayoutFileCommands *m_files;
 
     QPushButton *m_zoomIn;
     QPushButton *m_zoomOut;
