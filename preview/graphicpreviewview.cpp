@@ -5,6 +5,7 @@
 #include "connectionmanager.h"
 #include "layoutfile.h"
 #include "layoutfilecommands.h"
+#include "navigationbuttons.h"
 #include "netmetatypes.h"
 #include "uiresources.h"
 
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPen>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -29,7 +29,6 @@ namespace {
 
 constexpr double ZoomStep = 1.05;
 constexpr double LabelFill = 0.85;
-constexpr int ButtonSize = 25;
 
 } // namespace
 
@@ -77,27 +76,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     connect(manager, &ConnectionManager::connectionError, this,
             &GraphicPreviewView::slotConnectionError);
 
-    m_zoomIn = createButton("nav_zoomin", true);
-    m_zoomIn->setObjectName(QStringLiteral("pBZoomIn"));
-    m_zoomOut = createButton("nav_zoomout", true);
-    m_zoomOut->setObjectName(QStringLiteral("pBZoomOut"));
-    m_up = createButton("nav_up", true);
-    m_up->setObjectName(QStringLiteral("pBUp"));
-    m_down = createButton("nav_dn", true);
-    m_down->setObjectName(QStringLiteral("pBDown"));
-    m_left = createButton("nav_lt", true);
-    m_left->setObjectName(QStringLiteral("pBLeft"));
-    m_right = createButton("nav_rt", true);
-    m_right->setObjectName(QStringLiteral("pBRight"));
-    m_center = createButton("nav_center", false);
-    m_center->setObjectName(QStringLiteral("pBCenter"));
-    connect(m_zoomIn, &QPushButton::clicked, this, &GraphicPreviewView::slotZoomIn);
-    connect(m_zoomOut, &QPushButton::clicked, this, &GraphicPreviewView::slotZoomOut);
-    connect(m_up, &QPushButton::clicked, this, &GraphicPreviewView::slotUp);
-    connect(m_down, &QPushButton::clicked, this, &GraphicPreviewView::slotDown);
-    connect(m_left, &QPushButton::clicked, this, &GraphicPreviewView::slotLeft);
-    connect(m_right, &QPushButton::clicked, this, &GraphicPreviewView::slotRight);
-    connect(m_center, &QPushButton::clicked, this, &GraphicPreviewView::slotCenter);
+    m_navigation = new NavigationButtons(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setDragMode(QGraphicsView::NoDrag);
@@ -118,18 +97,6 @@ GraphicPreviewView::~GraphicPreviewView()
     // The scene outlives this part of the view while the widget tears its
     // children down; its last selection change must not come back here.
     disconnect(m_scene, nullptr, this, nullptr);
-}
-
-QPushButton *GraphicPreviewView::createButton(const char *icon, bool repeat)
-{
-    auto *button = new QPushButton(this);
-    button->setFixedSize(ButtonSize, ButtonSize);
-    button->setIcon(QIcon(QStringLiteral(":/graphics/%1.png").arg(QLatin1String(icon))));
-    button->setIconSize(QSize(ButtonSize - 6, ButtonSize - 6));
-    button->setAutoRepeat(repeat);
-    // The keyboard stays with the view, where the arrows pan.
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 // ---- items ----------------------------------------------------------------
@@ -653,14 +620,7 @@ void GraphicPreviewView::showEvent(QShowEvent *event)
 
 void GraphicPreviewView::resizeEvent(QResizeEvent *event)
 {
-    const int W = width();
-    m_zoomIn->move(W - 100, 15);
-    m_up->move(W - 70, 15);
-    m_zoomOut->move(W - 40, 15);
-    m_left->move(W - 100, 45);
-    m_center->move(W - 70, 45);
-    m_right->move(W - 40, 45);
-    m_down->move(W - 70, 75);
+    m_navigation->place(width());
     QGraphicsView::resizeEvent(event);
 }
 

@@ -22,7 +22,7 @@ class LayoutFileDialogs;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QMimeData;
-class QPushButton;
+class NavigationButtons;
 
 // The stage layout: a background picture in a framed rectangle and one square
 // per placed dimmer channel, coloured by the channel's live state. Positions
@@ -31,6 +31,8 @@ class QPushButton;
 class GraphicPreviewView : public QGraphicsView
 {
     Q_OBJECT
+    // The pan and zoom buttons call the view's protected slots.
+    friend class NavigationButtons;
 
 public:
     static constexpr float DefaultZoom = 100.0f;
@@ -126,7 +128,6 @@ private:
     void setDeviceList(const QList<DeviceInfo> &devices);
     QPointF toLayout(const QPointF &scene) const;
     QPointF toScene(const QPointF &layout) const;
-    QPushButton *createButton(const char *icon, bool repeat);
 
     QGraphicsScene *m_scene;
     QHash<ChannelKey, ChannelItem *> m_items;
@@ -145,12 +146,5 @@ private:
     bool m_batchAdding = false;
     QFontMetricsF m_labelMetrics;
     LayoutFileCommands *m_files;
-
-    QPushButton *m_zoomIn;
-    QPushButton *m_zoomOut;
-    QPushButton *m_up;
-    QPushButton *m_down;
-    QPushButton *m_left;
-    QPushButton *m_right;
-    QPushButton *m_center;
+    NavigationButtons *m_navigation;
 };
