@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configlist.h"
+#include "deviceinfo.h"
 #include "dimmerconfig.h"
 #include "sendflow.h"
 
