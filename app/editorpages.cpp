@@ -5,19 +5,52 @@
 #include "programmingpage.h"
 #include "settingspage.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QTabWidget>
 
-EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *tabs,
-                         ChannelsPage *channels, ProgrammingPage *programming,
-                         SettingsPage *settings, QObject *parent)
-    : QObject(parent)
-    , m_list(list)
-    , m_history(history)
-    , m_tabs(tabs)
-    , m_channels(channels)
-    , m_programming(programming)
-    , m_settings(settings)
+namespace {
+
+// Puts `page` into tab `index` of `tabs`, filling it.
+template <typename Page>
+Page *addPage(QTabWidget *tabs, int index, const char *name)
 {
+    QWidget *tab = tabs->widget(index);
+    auto *page = new Page(tab);
+    page->setObjectName(QLatin1String(name));
+    tab->layout()->addWidget(page);
+    page->show();
+    return page;
+}
+
+} // namespace
+
+EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *tabs,
+                         QObject *parent)
+    : QObject(parent), m_list(list), m_history(history), m_tabs(tabs)
+{
+    m_tabs->installEventFilter(this);
+
+    connect(m_list, &ConfigList::currentChanged, this,
+            [this](quint64 id) { showRow(m_list->rowOf(id)); });
+    connect(m_list, &ConfigList::recordReplaced, this, [this](quint64 id) {
+        if (id == m_list->currentId())
+            refresh();
+    });
+    connect(m_list, &ConfigList::aboutToRemove, this, [this](quint64 id) {
+        if (id == m_editedId)
+            detach();
+    });
+}
+
+void EditorPages::build()
+{
+    if (isBuilt())
+        return;
+    m_channels = addPage<ChannelsPage>(m_tabs, 0, "channelsPage");
+    m_programming = addPage<ProgrammingPage>(m_tabs, 1, "programmingPage");
+    m_settings = addPage<SettingsPage>(m_tabs, 2, "settingsPage");
+
     // Each page reports its writes into the record it was given; the list
     // then knows whether that entry differs from what was last stored, and
     // the entry's history takes the change as a step.
@@ -32,21 +65,27 @@ EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *t
     connect(m_settings, &SettingsPage::edited, this, edited);
     connect(m_settings, &SettingsPage::ipChanged, this, [this] { m_list->relabel(m_editedId); });
 
-    connect(m_list, &ConfigList::currentChanged, this,
-            [this](quint64 id) { showRow(m_list->rowOf(id)); });
-    connect(m_list, &ConfigList::recordReplaced, this, [this](quint64 id) {
-        if (id == m_list->currentId())
-            refresh();
-    });
-    connect(m_list, &ConfigList::aboutToRemove, this, [this](quint64 id) {
-        if (id == m_editedId)
-            detach();
-    });
+    // Every page starts as one without an entry, whatever it is given next.
+    m_channels->setConfig(nullptr);
+    m_programming->setConfig(nullptr);
+    m_settings->setConfig(nullptr);
+}
+
+bool EditorPages::eventFilter(QObject *watched, QEvent *event)
+{
+    // Built before the tabs are painted for the first time.
+    if (watched == m_tabs && event->type() == QEvent::Show && !isBuilt()) {
+        build();
+        m_tabs->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void EditorPages::detach()
 {
     m_editedId = ConfigList::NoEntry;
+    if (!isBuilt())
+        return;
     m_channels->setConfig(nullptr);
     m_programming->setConfig(nullptr);
     m_settings->setConfig(nullptr);
@@ -66,6 +105,7 @@ void EditorPages::showRow(int row)
         m_tabs->setEnabled(false);
         return;
     }
+    build();
     m_tabs->setEnabled(true);
     m_editedId = id;
     // Every page fills itself from the record (settings and curves, the
@@ -78,5 +118,6 @@ void EditorPages::showRow(int row)
 
 void EditorPages::resetChannelSelection()
 {
-    m_channels->resetChannelSelection();
+    if (isBuilt())
+        m_channels->resetChannelSelection();
 }

@@ -14,11 +14,16 @@ class SettingsPage;
 // follow the list's current entry, and each of their writes becomes an edit
 // of that entry (a step of its history). The pages never point into an
 // entry that has gone.
+//
+// The pages are built when they are first needed (the tabs are shown, or an
+// entry is to be edited), so that the window's first screen comes up
+// without them.
 class EditorPages : public QObject
 {
 public:
-    EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *tabs, ChannelsPage *channels,
-                ProgrammingPage *programming, SettingsPage *settings, QObject *parent = nullptr);
+    // `tabs` holds the Channels, Programming and Settings tabs, in this order.
+    EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *tabs,
+                QObject *parent = nullptr);
 
     // Hands the current entry to the pages, which fill themselves anew.
     void refresh();
@@ -29,13 +34,20 @@ public:
     // The Channels page starts again from no selected channel.
     void resetChannelSelection();
 
+    // Builds the pages now, when they are not built yet.
+    void build();
+    bool isBuilt() const { return m_channels != nullptr; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ConfigList *m_list;
     ConfigHistory *m_history;
     QTabWidget *m_tabs;
-    ChannelsPage *m_channels;
-    ProgrammingPage *m_programming;
-    SettingsPage *m_settings;
+    ChannelsPage *m_channels = nullptr;
+    ProgrammingPage *m_programming = nullptr;
+    SettingsPage *m_settings = nullptr;
     // The entry the pages are working on, or none.
     ConfigList::Id m_editedId = ConfigList::NoEntry;
 };

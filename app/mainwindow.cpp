@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "appsetup.h"
-#include "channelspage.h"
 #include "channelswidget.h"
 #include "confighistory.h"
 #include "connectionmanager.h"
@@ -11,8 +10,6 @@
 #include "graphicpreviewwidget.h"
 #include "listcommands.h"
 #include "netmetatypes.h"
-#include "programmingpage.h"
-#include "settingspage.h"
 #include "transfercommands.h"
 #include "ui_mainwindow.h"
 #include "uiresources.h"
@@ -98,8 +95,7 @@ void MainWindow::buildConfigList()
     m_list = new ConfigList(ui->lWDimmers, this);
     m_history = new ConfigHistory(m_list, this);
     m_history->attachActions(ui->actionUndo, ui->actionRedo, ui->actionRevert);
-    m_editors = new EditorPages(m_list, m_history, ui->tabEdit, ui->channelsPage,
-                                ui->programmingPage, ui->settingsPage, this);
+    m_editors = new EditorPages(m_list, m_history, ui->tabEdit, this);
     ui->lWDimmers->setMinimumWidth(230);
     ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->lWDimmers->setResizeMode(QListView::Adjust);
