@@ -132,6 +132,8 @@ void MainWindow::connectFileCommands()
     connect(ui->actionSave, &QAction::triggered, m_files, &FileCommands::saveConfig);
     connect(ui->pBLoadConfig, &QPushButton::released, m_files, &FileCommands::loadConfig);
     connect(ui->pBSaveConfig, &QPushButton::released, m_files, &FileCommands::saveConfig);
+    connect(ui->actionSaveAll, &QAction::triggered, m_files, &FileCommands::saveAll);
+    connect(ui->actionOpenFolder, &QAction::triggered, m_files, &FileCommands::openFolder);
 }
 
 bool MainWindow::openConfigFile(const QString &fileName)
