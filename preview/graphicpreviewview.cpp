@@ -189,7 +189,7 @@ void GraphicPreviewView::updateHeader(ChannelItem *item)
 QString GraphicPreviewView::toolTipHeader(const QHostAddress &address, int channelNo) const
 {
     const QHostAddress normalized = normalizedAddress(address);
-    QString name = m_names.value(normalized);
+    QString name = m_dimmers.name(normalized);
     if (name.isEmpty()) {
         if (const ChannelItem *item = m_items.value(ChannelKey(normalized, channelNo)))
             name = item->label();
@@ -251,10 +251,9 @@ void GraphicPreviewView::refreshDevices()
 {
     for (ChannelItem *item : qAsConst(m_order)) {
         const QHostAddress &address = item->key().first;
-        const auto found = m_names.constFind(address);
-        if (found == m_names.constEnd())
+        if (!m_dimmers.contains(address))
             showNoData(item);
-        const QString name = found != m_names.constEnd() ? *found : QString();
+        const QString name = m_dimmers.name(address);
         if (!name.isEmpty())
             setLabel(item, name);
         else if (item->text(0).isEmpty())
@@ -263,51 +262,22 @@ void GraphicPreviewView::refreshDevices()
     }
 }
 
-// A batch of newly connected dimmers joins those already known; a dimmer
-// listed again takes its place.
 void GraphicPreviewView::devicesFound(QList<DeviceInfo> _devs)
 {
-    QList<DeviceInfo> devices = m_devices;
-    for (const DeviceInfo &device : qAsConst(_devs)) {
-        const QHostAddress address = normalizedAddress(device.address);
-        const auto known = std::find_if(devices.begin(), devices.end(), [&](const DeviceInfo &d) {
-            return normalizedAddress(d.address) == address;
-        });
-        if (known != devices.end())
-            *known = device;
-        else
-            devices.append(device);
-    }
-    setDeviceList(devices);
+    m_dimmers.add(_devs);
+    refreshDevices();
 }
 
 void GraphicPreviewView::clearDevices()
 {
-    setDeviceList({});
-}
-
-void GraphicPreviewView::setDeviceList(const QList<DeviceInfo> &devices)
-{
-    m_devices = devices;
-    m_names.clear();
-    for (const DeviceInfo &device : qAsConst(m_devices)) {
-        const QHostAddress address = normalizedAddress(device.address);
-        if (!m_names.contains(address))
-            m_names.insert(address, device.name);
-    }
+    m_dimmers.clear();
     refreshDevices();
 }
 
 void GraphicPreviewView::slotRemoveConnection(QHostAddress addr)
 {
-    const QHostAddress normalized = normalizedAddress(addr);
-    for (int i = 0; i < m_devices.size(); ++i) {
-        if (normalizedAddress(m_devices.at(i).address) == normalized) {
-            m_devices.removeAt(i);
-            break;
-        }
-    }
-    setDeviceList(m_devices);
+    m_dimmers.remove(addr);
+    refreshDevices();
 }
 
 void GraphicPreviewView::slotConnectionError(QHostAddress addr, QAbstractSocket::SocketError)

@@ -2,6 +2,7 @@
 
 #include "channelkey.h"
 #include "deviceinfo.h"
+#include "knowndimmers.h"
 #include "layoutfile.h"
 #include "statusinfo.h"
 
@@ -125,7 +126,6 @@ private:
     QString toolTipHeader(const QHostAddress &address, int channelNo) const;
     void showNoData(ChannelItem *item);
     void refreshDevices();
-    void setDeviceList(const QList<DeviceInfo> &devices);
     QPointF toLayout(const QPointF &scene) const;
     QPointF toScene(const QPointF &layout) const;
 
@@ -139,8 +139,7 @@ private:
     QPointF m_offset;
     float m_zoom = DefaultZoom;
     const float m_defaultZoom = DefaultZoom;
-    QList<DeviceInfo> m_devices;
-    QHash<QHostAddress, QString> m_names; // normalized address -> first name listed
+    KnownDimmers m_dimmers;
     bool m_centerPending = false;
     bool m_mirroringSelection = false;
     bool m_batchAdding = false;
