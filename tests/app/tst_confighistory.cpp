@@ -530,8 +530,9 @@ void TestConfigHistory::entriesHaveTheirOwnHistories()
     MainWindow window;
     ConfigList *configs = window.configList();
     auto *rows = widget<QListWidget>(&window, QStringLiteral("lWDimmers"));
-    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     QVERIFY(openEntry(window, config("A", "127.0.70.41")));
+    // The editor pages exist once there is an entry to edit.
+    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     const ConfigList::Id a = configs->currentId();
     maxFan->setValue(41);
     QVERIFY(openEntry(window, config("B", "127.0.70.42")));
