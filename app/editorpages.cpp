@@ -29,7 +29,9 @@ EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *t
                          QObject *parent)
     : QObject(parent), m_list(list), m_history(history), m_tabs(tabs)
 {
+    // Opening one of the tabs opens the pages, also in a window not shown.
     m_tabs->installEventFilter(this);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &EditorPages::build);
 
     connect(m_list, &ConfigList::currentChanged, this,
             [this](quint64 id) { showRow(m_list->rowOf(id)); });

@@ -9,8 +9,6 @@
 #include "netmetatypes.h"
 #include "uiresources.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
