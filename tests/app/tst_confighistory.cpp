@@ -674,10 +674,11 @@ void TestConfigHistory::sourcesRestartAndSendsMoveOnlyTheBaseline()
 {
     MainWindow window;
     ConfigList *configs = window.configList();
-    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     pretendConnected(window, {device("Rack", "127.0.70.65")});
     QMetaObject::invokeMethod(&window, "appendDeviceConfig",
                               Q_ARG(DimmerConfig, config("Old", "127.0.70.65", "127.0.70.65")));
+    // The editor pages exist once there is an entry to edit.
+    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     const ConfigList::Id old = configs->currentId();
     maxFan->setValue(44);
     QCOMPARE(window.history()->stack(old)->count(), 1);
