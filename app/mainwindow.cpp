@@ -50,6 +50,9 @@ MainWindow::~MainWindow()
     // The pages outlive the configuration list by a moment (children are
     // deleted after the members); nothing they do on the way may reach it.
     m_editors->detach();
+    // Tabs that go with the window must not build the pages on their way out.
+    disconnect(ui->tabWidget, nullptr, m_editors, nullptr);
+    disconnect(ui->tabEdit, nullptr, m_editors, nullptr);
     disconnect(m_list, nullptr, this, nullptr);
     disconnect(ui->lWDimmers, nullptr, m_list, nullptr);
     disconnect(ui->lWDimmers, nullptr, this, nullptr);
