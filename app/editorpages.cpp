@@ -5,7 +5,6 @@
 #include "programmingpage.h"
 #include "settingspage.h"
 
-#include <QEvent>
 #include <QLayout>
 #include <QTabWidget>
 
@@ -29,9 +28,7 @@ EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *t
                          QObject *parent)
     : QObject(parent), m_list(list), m_history(history), m_tabs(tabs)
 {
-    // Opening one of the tabs opens the pages, also in a window not shown.
-    m_tabs->installEventFilter(this);
-    connect(m_tabs, &QTabWidget::currentChanged, this, &EditorPages::build);
+    build();
 
     connect(m_list, &ConfigList::currentChanged, this,
             [this](quint64 id) { showRow(m_list->rowOf(id)); });
@@ -47,8 +44,6 @@ EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *t
 
 void EditorPages::build()
 {
-    if (isBuilt())
-        return;
     m_channels = addPage<ChannelsPage>(m_tabs, 0, "channelsPage");
     m_programming = addPage<ProgrammingPage>(m_tabs, 1, "programmingPage");
     m_settings = addPage<SettingsPage>(m_tabs, 2, "settingsPage");
@@ -73,21 +68,9 @@ void EditorPages::build()
     m_settings->setConfig(nullptr);
 }
 
-bool EditorPages::eventFilter(QObject *watched, QEvent *event)
-{
-    // Built before the tabs are painted for the first time.
-    if (watched == m_tabs && event->type() == QEvent::Show && !isBuilt()) {
-        build();
-        m_tabs->removeEventFilter(this);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void EditorPages::detach()
 {
     m_editedId = ConfigList::NoEntry;
-    if (!isBuilt())
-        return;
     m_channels->setConfig(nullptr);
     m_programming->setConfig(nullptr);
     m_settings->setConfig(nullptr);
@@ -107,7 +90,6 @@ void EditorPages::showRow(int row)
         m_tabs->setEnabled(false);
         return;
     }
-    build();
     m_tabs->setEnabled(true);
     m_editedId = id;
     // Every page fills itself from the record (settings and curves, the
@@ -120,6 +102,5 @@ void EditorPages::showRow(int row)
 
 void EditorPages::resetChannelSelection()
 {
-    if (isBuilt())
-        m_channels->resetChannelSelection();
+    m_channels->resetChannelSelection();
 }

@@ -15,9 +15,8 @@ class SettingsPage;
 // of that entry (a step of its history). The pages never point into an
 // entry that has gone.
 //
-// The pages are built when they are first needed (the tabs are shown, or an
-// entry is to be edited), so that the window's first screen comes up
-// without them.
+// The pages are built in place in their tabs, so that each widget is styled
+// once (a page built elsewhere and then moved into a tab is styled again).
 class EditorPages : public QObject
 {
 public:
@@ -34,14 +33,9 @@ public:
     // The Channels page starts again from no selected channel.
     void resetChannelSelection();
 
-    // Builds the pages now, when they are not built yet.
-    void build();
-    bool isBuilt() const { return m_channels != nullptr; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    void build();
+
     ConfigList *m_list;
     ConfigHistory *m_history;
     QTabWidget *m_tabs;

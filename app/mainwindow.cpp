@@ -99,10 +99,6 @@ void MainWindow::buildConfigList()
     m_history = new ConfigHistory(m_list, this);
     m_history->attachActions(ui->actionUndo, ui->actionRedo, ui->actionRevert);
     m_editors = new EditorPages(m_list, m_history, ui->tabEdit, this);
-    connect(ui->tabWidget, &QTabWidget::currentChanged, m_editors, [this](int index) {
-        if (ui->tabWidget->widget(index) == ui->tabDevices)
-            m_editors->build();
-    });
     ui->lWDimmers->setMinimumWidth(230);
     ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->lWDimmers->setResizeMode(QListView::Adjust);
