@@ -3,25 +3,26 @@
 #include "configlist.h"
 #include "deviceinfo.h"
 #include "dimmerconfig.h"
-#include "sendflow.h"
+#include "helpcommands.h"
 
 #include <QHostAddress>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
 #include <QPointer>
-#include <QSignalMapper>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
-#include <memory>
-
 class ChannelsWidget;
 class ConfigHistory;
+class EditorPages;
+class FileCommands;
+class ListCommands;
+class TransferCommands;
 class QCloseEvent;
 class ConnectionManager;
-class QListWidgetItem;
+class DiscoveryCommands;
 class UrlOpener;
 class WaitDialog;
 
@@ -59,7 +60,7 @@ public:
 
     // The folders searched for the PDF manual, in order: "manuals" beside the
     // program, then the installed data folders.
-    static QStringList manualFolders();
+    static QStringList manualFolders() { return HelpCommands::manualFolders(); }
 
 signals:
     void connectTo(QList<QPair<DeviceInfo, QString>> _devs, bool getConfigs);
@@ -78,84 +79,32 @@ public slots:
     void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
 
 private slots:
-    void changeLanguage(int _language);
-    void showAbout();
-    void showManual();
-    void showContact();
     void showAsFullScreen();
-    void readConfig();
-    void sendConfig();
-    void loadConfig();
-    void saveConfig();
-    void copyConfig();
-    void pasteConfig();
-    void currentDimmerChanged(int _index);
-    void addNewLocalConfig();
-    void openConfig();
-    void searchDevices();
-    void changeDimmerName(QListWidgetItem *item);
-    void showNetworkDialog();
-    void addDimmerByAddress();
-    void revertEntry();
-    void sendAllChanged();
-    void setCompareBeforeSending(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    using EntryId = ConfigList::Id;
-
     void startConnectionManager();
-    void connectWindow();
-    void connectNetworkActions();
-    // Hands the stored network choices to the manager for every later search.
-    void applyDiscoveryScope();
-    void connectEditors();
-
-    // The dimmers the channel monitor shows, as item-dialog lines; false (with
-    // the "Connection error" box) when there is none.
-    bool connectedDeviceLines(QStringList &lines, QList<QHostAddress> &addresses);
-    // The file chosen in the open dialog (empty when cancelled); remembers its folder.
-    QString askOpenFileName();
-    void rememberFolder(const QString &fileName);
-    // Replaces entry `id` by `config` after the "Config" question; true on Yes
-    // (and when the entry is still there).
-    bool askOverwrite(EntryId id, const DimmerConfig &config);
-    // The editor pages stop pointing into the list.
-    void detachEditors();
-    // Hands the current entry to the editors, which fill themselves anew.
-    void refreshEditors();
-    bool loadInto(EntryId id, const QString &fileName);
-    bool writeConfigFile(const QString &fileName, const DimmerConfig &config);
-    // Asks for a file name (dialog titled `title`) and writes entry `id`
-    // there; false when cancelled or not written.
-    bool saveEntry(EntryId id, const QString &title);
-    // Before `ids` may be dropped: when any of them is changed, the question
-    // with Save all / Discard / Cancel. False when the user cancelled (or a
-    // save of Save all did not happen).
-    bool askToKeepChanges(const QList<EntryId> &ids);
-    // Why `config` must not go to the dimmer at `target`, or empty: a value
-    // the dimmer refuses, or an IP another connected dimmer already uses.
-    QString sendProblem(const DimmerConfig &config, const QHostAddress &target) const;
-    // Emits the upload of entry `id` to `target` and records what was sent.
-    void sendEntry(EntryId id, const QHostAddress &target, bool takeOwnAddress);
-    // Sends `items` through a SendFlow (with the comparison and the check
-    // when "Compare before sending" is on).
-    void startSend(const QList<SendFlow::Item> &items, bool many,
-                   const QStringList &leftAlone = QStringList());
-    void connectSendActions();
+    void buildConfigList();
+    void connectListCommands();
+    void connectFileCommands();
+    void connectTransferCommands();
+    void connectDiscovery();
+    void connectHelp();
+    void connectViews();
 
     Ui::MainWindow *ui;
-    QSignalMapper m_languageMapper;
     ConfigList *m_list = nullptr;
     ConfigHistory *m_history = nullptr;
-    // The entry the editor pages are working on, or none.
-    EntryId m_editedId = ConfigList::NoEntry;
-    DimmerConfig m_configClipboard;
+    EditorPages *m_editors = nullptr;
+    ListCommands *m_listCommands = nullptr;
+    FileCommands *m_files = nullptr;
+    TransferCommands *m_transfers = nullptr;
+    DiscoveryCommands *m_discovery = nullptr;
     QThread m_workerThread;
     ConnectionManager *m_manager = nullptr;
     QPointer<WaitDialog> m_waitDialog;
     ChannelsWidget *m_channelsWidget = nullptr;
-    std::unique_ptr<UrlOpener> m_urlOpener;
+    HelpCommands *m_help = nullptr;
 };

@@ -29,6 +29,15 @@ QString SliderWidget::labelStyle(int level)
     return QStringLiteral("background-color: rgb(%1,%1,%1);color: #52B1EE;").arg(level);
 }
 
+void SliderWidget::showLevel(int level)
+{
+    // A new style sheet restyles the label; a scene fill sets every slider,
+    // mostly to the level it already shows.
+    const QString style = labelStyle(level);
+    if (ui->lChannel->styleSheet() != style)
+        ui->lChannel->setStyleSheet(style);
+}
+
 void SliderWidget::setValue(int val)
 {
     {
@@ -37,7 +46,7 @@ void SliderWidget::setValue(int val)
         ui->sBValue->setValue(val);
         ui->vSValue->setValue(val);
     }
-    ui->lChannel->setStyleSheet(labelStyle(ui->sBValue->value()));
+    showLevel(ui->sBValue->value());
 }
 
 void SliderWidget::sliderChanged(int val)
@@ -46,13 +55,13 @@ void SliderWidget::sliderChanged(int val)
         const QSignalBlocker blocker(ui->sBValue);
         ui->sBValue->setValue(val);
     }
-    ui->lChannel->setStyleSheet(labelStyle(val));
+    showLevel(val);
     emit valueChanged(m_channel, val);
 }
 
 void SliderWidget::spinBoxChanged(int val)
 {
-    ui->lChannel->setStyleSheet(labelStyle(val));
+    showLevel(val);
     {
         const QSignalBlocker blocker(ui->vSValue);
         ui->vSValue->setValue(val);

@@ -37,6 +37,7 @@ private slots:
     void spinBoxChanged(int val);
 
 private:
+    void showLevel(int level);
     Ui::SliderWidget *ui;
     int m_channel;
 };

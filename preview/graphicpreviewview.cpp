@@ -1,21 +1,18 @@
 #include "graphicpreviewview.h"
 
 #include "channelitem.h"
-#include "channelwidget.h"
+#include "channellook.h"
 #include "connectionmanager.h"
 #include "layoutfile.h"
-#include "layoutfiledialogs.h"
+#include "layoutfilecommands.h"
+#include "navigationbuttons.h"
 #include "netmetatypes.h"
 #include "uiresources.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -24,63 +21,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPen>
-#include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
-#include <QSettings>
 #include <QShowEvent>
-#include <QStandardPaths>
 
 namespace {
 
-const QString LastLayoutKey = QStringLiteral("lastLayout");
-const QString LayoutFilter = QStringLiteral("*.lay707");
-const char LayoutExtension[] = ".lay707";
-
-constexpr qreal PenWidth = 3;
 constexpr double ZoomStep = 1.05;
 constexpr double LabelFill = 0.85;
-constexpr int ButtonSize = 25;
-
-const QColor LivePen(67, 179, 37);
-const QColor WarningBrush(208, 149, 19);
-const QColor WarningPen(240, 236, 86);
-const QColor ErrorBrush(76, 11, 11);
-const QColor ErrorPen(189, 31, 17);
-
-QPen framePen(const QColor &color)
-{
-    return QPen(QBrush(color), PenWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-}
-
-void setPenIfChanged(QAbstractGraphicsShapeItem *item, const QPen &pen)
-{
-    if (item->pen() != pen)
-        item->setPen(pen);
-}
-
-void setBrushIfChanged(QAbstractGraphicsShapeItem *item, const QColor &color)
-{
-    if (item->brush().color() != color || item->brush().style() != Qt::SolidPattern)
-        item->setBrush(QBrush(color));
-}
-
-bool flagSet(const QList<quint8> &flags, int channel)
-{
-    return channel < flags.size() && flags.at(channel);
-}
-
-// "0%" to "100%", made once: every square shows one of them at every poll.
-const QString &levelText(int level)
-{
-    static const QVector<QString> texts = [] {
-        QVector<QString> all;
-        for (int percent = 0; percent <= 100; ++percent)
-            all.append(QString::number(percent) + QLatin1Char('%'));
-        return all;
-    }();
-    return texts.at(qBound(0, level / 10, 100));
-}
 
 } // namespace
 
@@ -96,7 +43,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     , m_background(new QGraphicsRectItem)
     , m_pixmapItem(new QGraphicsPixmapItem)
     , m_labelMetrics(ChannelItem::lineFont(0))
-    , m_dialogs(LayoutFileDialogs::standard())
+    , m_files(new LayoutFileCommands(this))
 {
     initUiResources();
     registerNetMetaTypes();
@@ -128,27 +75,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     connect(manager, &ConnectionManager::connectionError, this,
             &GraphicPreviewView::slotConnectionError);
 
-    m_zoomIn = createButton("nav_zoomin", true);
-    m_zoomIn->setObjectName(QStringLiteral("pBZoomIn"));
-    m_zoomOut = createButton("nav_zoomout", true);
-    m_zoomOut->setObjectName(QStringLiteral("pBZoomOut"));
-    m_up = createButton("nav_up", true);
-    m_up->setObjectName(QStringLiteral("pBUp"));
-    m_down = createButton("nav_dn", true);
-    m_down->setObjectName(QStringLiteral("pBDown"));
-    m_left = createButton("nav_lt", true);
-    m_left->setObjectName(QStringLiteral("pBLeft"));
-    m_right = createButton("nav_rt", true);
-    m_right->setObjectName(QStringLiteral("pBRight"));
-    m_center = createButton("nav_center", false);
-    m_center->setObjectName(QStringLiteral("pBCenter"));
-    connect(m_zoomIn, &QPushButton::clicked, this, &GraphicPreviewView::slotZoomIn);
-    connect(m_zoomOut, &QPushButton::clicked, this, &GraphicPreviewView::slotZoomOut);
-    connect(m_up, &QPushButton::clicked, this, &GraphicPreviewView::slotUp);
-    connect(m_down, &QPushButton::clicked, this, &GraphicPreviewView::slotDown);
-    connect(m_left, &QPushButton::clicked, this, &GraphicPreviewView::slotLeft);
-    connect(m_right, &QPushButton::clicked, this, &GraphicPreviewView::slotRight);
-    connect(m_center, &QPushButton::clicked, this, &GraphicPreviewView::slotCenter);
+    m_navigation = new NavigationButtons(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setDragMode(QGraphicsView::NoDrag);
@@ -157,11 +84,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
                          QGraphicsView::DontAdjustForAntialiasing);
     setAcceptDrops(true);
 
-    const QString last = QSettings().value(LastLayoutKey).toString();
-    if (!last.isEmpty() && QFileInfo(last).isFile()) {
-        readLayoutFromFile(last);
-    } else {
-        QSettings().remove(LastLayoutKey);
+    if (!m_files->readLastLayout()) {
         m_picture = QPixmap();
         setRect(QRectF(0, 0, 1, 1));
         slotCenter();
@@ -173,23 +96,6 @@ GraphicPreviewView::~GraphicPreviewView()
     // The scene outlives this part of the view while the widget tears its
     // children down; its last selection change must not come back here.
     disconnect(m_scene, nullptr, this, nullptr);
-}
-
-QPushButton *GraphicPreviewView::createButton(const char *icon, bool repeat)
-{
-    auto *button = new QPushButton(this);
-    button->setFixedSize(ButtonSize, ButtonSize);
-    button->setIcon(QIcon(QStringLiteral(":/graphics/%1.png").arg(QLatin1String(icon))));
-    button->setIconSize(QSize(ButtonSize - 6, ButtonSize - 6));
-    button->setAutoRepeat(repeat);
-    // The keyboard stays with the view, where the arrows pan.
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-void GraphicPreviewView::setFileDialogs(LayoutFileDialogs *dialogs)
-{
-    m_dialogs = dialogs ? dialogs : LayoutFileDialogs::standard();
 }
 
 // ---- items ----------------------------------------------------------------
@@ -281,7 +187,7 @@ void GraphicPreviewView::updateHeader(ChannelItem *item)
 QString GraphicPreviewView::toolTipHeader(const QHostAddress &address, int channelNo) const
 {
     const QHostAddress normalized = normalizedAddress(address);
-    QString name = m_names.value(normalized);
+    QString name = m_dimmers.name(normalized);
     if (name.isEmpty()) {
         if (const ChannelItem *item = m_items.value(ChannelKey(normalized, channelNo)))
             name = item->label();
@@ -301,8 +207,7 @@ void GraphicPreviewView::addChannelItem(QHostAddress address, int channelNo, QPo
     const ChannelKey key(normalizedAddress(address), channelNo);
     auto *item = new ChannelItem(key);
     item->setPos(toScene(pos));
-    item->setPen(framePen(Qt::black));
-    item->setBrush(QBrush(Qt::gray, Qt::SolidPattern));
+    ChannelLook::showNew(item);
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     item->setFlag(QGraphicsItem::ItemIsMovable, !m_locked);
     setLabel(item, dimmerName.isEmpty() ? ipv4Text(key.first) : dimmerName);
@@ -337,23 +242,16 @@ void GraphicPreviewView::removeChannelItem(QHostAddress address, int channelNo)
 
 void GraphicPreviewView::showNoData(ChannelItem *item)
 {
-    item->setNoDataDetails();
-    item->setText(2, QString());
-    setPenIfChanged(item, framePen(Qt::black));
-    setBrushIfChanged(item, Qt::gray);
-    item->setTextColor(Qt::black);
-    item->setLook(ChannelItem::Look::NoData);
-    item->setShownLevel(-1);
+    ChannelLook::showNoData(item);
 }
 
 void GraphicPreviewView::refreshDevices()
 {
     for (ChannelItem *item : qAsConst(m_order)) {
         const QHostAddress &address = item->key().first;
-        const auto found = m_names.constFind(address);
-        if (found == m_names.constEnd())
+        if (!m_dimmers.contains(address))
             showNoData(item);
-        const QString name = found != m_names.constEnd() ? *found : QString();
+        const QString name = m_dimmers.name(address);
         if (!name.isEmpty())
             setLabel(item, name);
         else if (item->text(0).isEmpty())
@@ -362,51 +260,22 @@ void GraphicPreviewView::refreshDevices()
     }
 }
 
-// A batch of newly connected dimmers joins those already known; a dimmer
-// listed again takes its place.
 void GraphicPreviewView::devicesFound(QList<DeviceInfo> _devs)
 {
-    QList<DeviceInfo> devices = m_devices;
-    for (const DeviceInfo &device : qAsConst(_devs)) {
-        const QHostAddress address = normalizedAddress(device.address);
-        const auto known = std::find_if(devices.begin(), devices.end(), [&](const DeviceInfo &d) {
-            return normalizedAddress(d.address) == address;
-        });
-        if (known != devices.end())
-            *known = device;
-        else
-            devices.append(device);
-    }
-    setDeviceList(devices);
+    m_dimmers.add(_devs);
+    refreshDevices();
 }
 
 void GraphicPreviewView::clearDevices()
 {
-    setDeviceList({});
-}
-
-void GraphicPreviewView::setDeviceList(const QList<DeviceInfo> &devices)
-{
-    m_devices = devices;
-    m_names.clear();
-    for (const DeviceInfo &device : qAsConst(m_devices)) {
-        const QHostAddress address = normalizedAddress(device.address);
-        if (!m_names.contains(address))
-            m_names.insert(address, device.name);
-    }
+    m_dimmers.clear();
     refreshDevices();
 }
 
 void GraphicPreviewView::slotRemoveConnection(QHostAddress addr)
 {
-    const QHostAddress normalized = normalizedAddress(addr);
-    for (int i = 0; i < m_devices.size(); ++i) {
-        if (normalizedAddress(m_devices.at(i).address) == normalized) {
-            m_devices.removeAt(i);
-            break;
-        }
-    }
-    setDeviceList(m_devices);
+    m_dimmers.remove(addr);
+    refreshDevices();
 }
 
 void GraphicPreviewView::slotConnectionError(QHostAddress addr, QAbstractSocket::SocketError)
@@ -426,46 +295,7 @@ void GraphicPreviewView::deviceInfo(QHostAddress addr, StatusInfo info)
         ChannelItem *item = m_items.value(ChannelKey(normalized, i));
         if (!item)
             continue;
-        const ChannelInfo &channel = info.channels.at(i);
-
-        QString errors;
-        QString warnings;
-        if (flagSet(flags.outputShorted, i))
-            errors += tr("OUTPUT SHORTED") + QLatin1Char('\n');
-        if (flagSet(flags.triacShorted, i))
-            errors += tr("TRIAC SHORTED") + QLatin1Char('\n');
-        if (flagSet(flags.overload, i))
-            warnings += tr("OVERLOAD") + QLatin1Char('\n');
-        if (flagSet(flags.fuseMissing, i))
-            warnings += tr("FUSE MISSING") + QLatin1Char('\n');
-        if (flagSet(flags.openCircuit, i))
-            warnings += tr("OPEN CIRCUT") + QLatin1Char('\n');
-        errors.chop(1);
-        warnings.chop(1);
-
-        if (!errors.isEmpty() || !warnings.isEmpty()) {
-            const bool error = !errors.isEmpty();
-            item->setText(2, QString());
-            setBrushIfChanged(item, error ? ErrorBrush : WarningBrush);
-            setPenIfChanged(item, framePen(error ? ErrorPen : WarningPen));
-            item->setLook(error ? ChannelItem::Look::Error : ChannelItem::Look::Warning);
-            item->setShownLevel(-1);
-        } else {
-            const int level = channel.override || channel.source == ChannelWidget::AlwaysOnSource
-                                  ? 1000
-                                  : qBound(0, int(channel.output), 1000);
-            if (item->look() != ChannelItem::Look::Live || item->shownLevel() != level) {
-                const double factor = level / 1000.0;
-                setBrushIfChanged(item, QColor::fromRgbF(factor, factor, factor));
-                setPenIfChanged(item, framePen(LivePen));
-                item->setText(2, levelText(level));
-                item->setLook(ChannelItem::Look::Live);
-                item->setShownLevel(level);
-            }
-        }
-        // The tooltip itself is put together when it is shown.
-        item->setLiveDetails(channel, warnings, errors);
-        item->setTextColor(item->brush().color().lightnessF() > 0.5 ? Qt::black : Qt::white);
+        ChannelLook::showStatus(item, info.channels.at(i), flags, i);
     }
 }
 
@@ -759,50 +589,13 @@ void GraphicPreviewView::showEvent(QShowEvent *event)
 
 void GraphicPreviewView::resizeEvent(QResizeEvent *event)
 {
-    const int W = width();
-    m_zoomIn->move(W - 100, 15);
-    m_up->move(W - 70, 15);
-    m_zoomOut->move(W - 40, 15);
-    m_left->move(W - 100, 45);
-    m_center->move(W - 70, 45);
-    m_right->move(W - 40, 45);
-    m_down->move(W - 70, 75);
+    m_navigation->place(width());
     QGraphicsView::resizeEvent(event);
 }
 
 // ---- layout file ----------------------------------------------------------------
 
-QString GraphicPreviewView::layoutFolder() const
-{
-    const QString last = QSettings().value(LastLayoutKey).toString();
-    if (!last.isEmpty()) {
-        const QFileInfo lastFile(last);
-        if (lastFile.absoluteDir().exists())
-            return lastFile.absolutePath();
-    }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
-}
-
-void GraphicPreviewView::showError(const QString &text)
-{
-    QMessageBox::critical(this, tr("Error"), text, QMessageBox::Ok);
-}
-
-void GraphicPreviewView::saveLayout()
-{
-    QString fileName = m_dialogs->getSaveFileName(
-        this, tr("Open file"), layoutFolder() + tr("/layout.lay707"), LayoutFilter);
-    if (fileName.isEmpty())
-        return;
-    // A name typed without an extension gets the layout's, as the open
-    // dialog lists only those.
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1String(LayoutExtension);
-    writeLayout(fileName);
-}
-
-void GraphicPreviewView::writeLayout(const QString &fileName)
+LayoutFile GraphicPreviewView::layout() const
 {
     LayoutFile layout;
     layout.rect = layoutRect();
@@ -810,39 +603,11 @@ void GraphicPreviewView::writeLayout(const QString &fileName)
     for (const ChannelItem *item : qAsConst(m_order))
         layout.channels.append(
             {item->key().first, item->key().second, layoutPosition(item), item->label()});
-    const QByteArray json = layout.toJson();
-
-    // Written aside and renamed over the old file, so that a failed save
-    // never leaves a truncated layout behind.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        showError(tr("The layout could not be saved to %1: %2.")
-                      .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-        return;
-    }
-    QSettings().setValue(LastLayoutKey, QFileInfo(fileName).absoluteFilePath());
+    return layout;
 }
 
-void GraphicPreviewView::readLayout()
+void GraphicPreviewView::showLayout(const LayoutFile &layout)
 {
-    // Where the last layout was, else Documents; the program's own folder
-    // holds no layouts.
-    const QString fileName =
-        m_dialogs->getOpenFileName(this, tr("Open file"), layoutFolder(), LayoutFilter);
-    readLayoutFromFile(fileName);
-}
-
-void GraphicPreviewView::readLayoutFromFile(QString fileName)
-{
-    if (fileName.isEmpty())
-        return;
-    LayoutFile layout;
-    QString error;
-    if (!layout.read(fileName, &error)) {
-        showError(error);
-        return;
-    }
-
     while (!m_order.isEmpty()) {
         const ChannelKey key = m_order.constLast()->key();
         removeChannelItem(key.first, key.second);
@@ -856,8 +621,31 @@ void GraphicPreviewView::readLayoutFromFile(QString fileName)
         addChannelItem(c.address, c.channel, c.pos, c.dimmerLabel);
     m_batchAdding = false;
     refreshDevices();
-
-    QSettings().setValue(LastLayoutKey, QFileInfo(fileName).absoluteFilePath());
     setLocked(true);
     slotCenter();
+}
+
+void GraphicPreviewView::setFileDialogs(LayoutFileDialogs *dialogs)
+{
+    m_files->setDialogs(dialogs);
+}
+
+LayoutFileDialogs *GraphicPreviewView::fileDialogs() const
+{
+    return m_files->dialogs();
+}
+
+void GraphicPreviewView::saveLayout()
+{
+    m_files->save();
+}
+
+void GraphicPreviewView::readLayout()
+{
+    m_files->read();
+}
+
+void GraphicPreviewView::readLayoutFromFile(QString fileName)
+{
+    m_files->readFromFile(fileName);
 }

@@ -2,6 +2,8 @@
 
 #include "channelkey.h"
 #include "deviceinfo.h"
+#include "knowndimmers.h"
+#include "layoutfile.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
@@ -16,11 +18,12 @@
 #include <QRectF>
 
 class ChannelItem;
+class LayoutFileCommands;
 class LayoutFileDialogs;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QMimeData;
-class QPushButton;
+class NavigationButtons;
 
 // The stage layout: a background picture in a framed rectangle and one square
 // per placed dimmer channel, coloured by the channel's live state. Positions
@@ -29,6 +32,8 @@ class QPushButton;
 class GraphicPreviewView : public QGraphicsView
 {
     Q_OBJECT
+    // The pan and zoom buttons call the view's protected slots.
+    friend class NavigationButtons;
 
 public:
     static constexpr float DefaultZoom = 100.0f;
@@ -61,7 +66,12 @@ public:
 
     // The dialogs the file commands ask with; nullptr restores the desktop's.
     void setFileDialogs(LayoutFileDialogs *dialogs);
-    LayoutFileDialogs *fileDialogs() const { return m_dialogs; }
+    LayoutFileDialogs *fileDialogs() const;
+
+    // The shown layout, as its file holds it.
+    LayoutFile layout() const;
+    // Replaces the shown layout by `layout`, locked and centred.
+    void showLayout(const LayoutFile &layout);
 
 signals:
     void lockedChanged(bool locked);
@@ -116,13 +126,8 @@ private:
     QString toolTipHeader(const QHostAddress &address, int channelNo) const;
     void showNoData(ChannelItem *item);
     void refreshDevices();
-    void setDeviceList(const QList<DeviceInfo> &devices);
     QPointF toLayout(const QPointF &scene) const;
     QPointF toScene(const QPointF &layout) const;
-    QPushButton *createButton(const char *icon, bool repeat);
-    void writeLayout(const QString &fileName);
-    QString layoutFolder() const;
-    void showError(const QString &text);
 
     QGraphicsScene *m_scene;
     QHash<ChannelKey, ChannelItem *> m_items;
@@ -134,19 +139,11 @@ private:
     QPointF m_offset;
     float m_zoom = DefaultZoom;
     const float m_defaultZoom = DefaultZoom;
-    QList<DeviceInfo> m_devices;
-    QHash<QHostAddress, QString> m_names; // normalized address -> first name listed
+    KnownDimmers m_dimmers;
     bool m_centerPending = false;
     bool m_mirroringSelection = false;
     bool m_batchAdding = false;
     QFontMetricsF m_labelMetrics;
-    LayoutFileDialogs *m_dialogs;
-
-    QPushButton *m_zoomIn;
-    QPushButton *m_zoomOut;
-    QPushButton *m_up;
-    QPushButton *m_down;
-    QPushButton *m_left;
-    QPushButton *m_right;
-    QPushButton *m_center;
+    LayoutFileCommands *m_files;
+    NavigationButtons *m_navigation;
 };
