@@ -2007,8 +2007,8 @@ void TestConnectionManager::uploadReadBack()
     QFETCH(QString, expected);
     QTemporaryDir state;
     QVERIFY(state.isValid());
-    const QHostAddress addr("127.0.48.1");
-    const QHostAddress moved("127.0.48.9");
+    const QHostAddress addr("127.0.149.1");
+    const QHostAddress moved("127.0.149.9");
     SimProcess sim;
     QVERIFY2(sim.start(QStringList({"--address", addr.toString(), "--restart-delay-ms", "300",
                                     "--state", state.path()}) +
@@ -2065,9 +2065,9 @@ void TestConnectionManager::uploadReadBack()
                 order.append(e.name + ":" + e.detail);
         }
         COMPARE_LISTS(order, QStringList({"showWait:Reconnecting...|0",
-                                          "showWait:Checking the configuration of 127.0.48.9. "
+                                          "showWait:Checking the configuration of 127.0.149.9. "
                                           "Please wait|0",
-                                          "uploadChecked:127.0.48.1"}));
+                                          "uploadChecked:127.0.149.1"}));
     }
 }
 
