@@ -96,9 +96,16 @@ QString isoTime(const QDateTime &utc)
 {
     if (!utc.isValid())
         return QString();
-    return utc.toLocalTime()
-        .toOffsetFromUtc(utc.toLocalTime().offsetFromUtc())
-        .toString(Qt::ISODateWithMs);
+    // Local time with its offset written out, +00:00 rather than Z, so that
+    // every row reads alike.
+    const QDateTime local = utc.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString duration(double seconds)
