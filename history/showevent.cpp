@@ -2,6 +2,7 @@
 
 #include "measurementsample.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaType>
 
@@ -155,7 +156,17 @@ QJsonObject json(const ShowEvent &e)
 
 QString jsonLine(const ShowEvent &e)
 {
-    return QString::fromUtf8(QJsonDocument(json(e)).toJson(QJsonDocument::Compact));
+    // Written by hand so that the fields keep their order (time first), as
+    // in the CSV; QJsonObject would sort them.
+    const QJsonObject o = json(e);
+    QStringList members;
+    for (const QString &field : fieldNames()) {
+        const QByteArray value =
+            QJsonDocument(QJsonArray{o.value(field)}).toJson(QJsonDocument::Compact);
+        members.append(QLatin1Char('"') + field + QLatin1String("\":") +
+                       QString::fromUtf8(value.mid(1, value.size() - 2)));
+    }
+    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 QString line(const ShowEvent &e)

@@ -156,8 +156,7 @@ const QList<CommandSpec> &commandSpecs()
          CtlCommand::Watch,
          {},
          true,
-         "watch    [--target ADDR]... [--password P] [--db FILE] [--jsonl]\n"
-         "         [--metrics-file FILE]",
+         "watch    [--target ADDR]... [--password P] [--db FILE] [--jsonl] [--metrics-file FILE]",
          "Keeps the show log of the rig: connects to every dimmer the device search\n"
          "finds (or every --target, as 'status --all' does), polls each every 3 s and\n"
          "writes every alarm raised or cleared, lost input signal, lost connection,\n"
@@ -181,8 +180,8 @@ const QList<CommandSpec> &commandSpecs()
          CtlCommand::Log,
          {},
          false,
-         "log      [--db FILE] [--since T] [--until T] [--target ADDR]... [--event E]...\n"
-         "         [--format csv|jsonl] [--measurements]",
+         "log      [--db FILE] [--since T] [--until T] [--target ADDR]... [--event E]... "
+         "[--format csv|jsonl] [--measurements]",
          "Prints the events kept in the show log (the window's file unless --db),\n"
          "oldest first, as CSV (RFC 4180, the default) with the header row\n"
          "time,address,name,event,place,state,duration_s, or with --format jsonl as\n"
