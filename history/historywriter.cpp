@@ -66,7 +66,7 @@ QStringList schemaVersion1()
     return sql;
 }
 
-QString translate(const char *text)
+QString localized(const char *text)
 {
     return QCoreApplication::translate("HistoryStore", text);
 }
@@ -101,7 +101,8 @@ bool migrate(QSqlDatabase &db, QString *error, bool *newer)
     }
     if (from > HistoryStore::SchemaVersion) {
         *newer = true;
-        *error = translate("The show log was written by a newer version of the program.");
+        *error = localized(QT_TRANSLATE_NOOP(
+            "HistoryStore", "The show log was written by a newer version of the program."));
         return false;
     }
     if (from == HistoryStore::SchemaVersion)
@@ -150,23 +151,28 @@ QString reason(const QSqlError &error)
     const int primary = code.toInt() & 0xff;
     switch (primary) {
     case 13: // SQLITE_FULL
-        return translate("The disk is full.");
+        return localized(QT_TRANSLATE_NOOP("HistoryStore", "The disk is full."));
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return translate("The file is locked by another program.");
+        return localized(
+            QT_TRANSLATE_NOOP("HistoryStore", "The file is locked by another program."));
     case 14: // SQLITE_CANTOPEN
     case 23: // SQLITE_AUTH
     case 8:  // SQLITE_READONLY
-        return translate("The file cannot be opened (%1).").arg(detail);
+        return localized(QT_TRANSLATE_NOOP("HistoryStore", "The file cannot be opened (%1)."))
+            .arg(detail);
     case 26: // SQLITE_NOTADB
     case 11: // SQLITE_CORRUPT
-        return translate("The file is not a show log or is damaged.");
+        return localized(
+            QT_TRANSLATE_NOOP("HistoryStore", "The file is not a show log or is damaged."));
     default:
         if (detail.contains(QLatin1String("locked"), Qt::CaseInsensitive))
-            return translate("The file is locked by another program.");
+            return localized(
+                QT_TRANSLATE_NOOP("HistoryStore", "The file is locked by another program."));
         if (detail.contains(QLatin1String("full"), Qt::CaseInsensitive))
-            return translate("The disk is full.");
-        return translate("The file cannot be written (%1).").arg(detail);
+            return localized(QT_TRANSLATE_NOOP("HistoryStore", "The disk is full."));
+        return localized(QT_TRANSLATE_NOOP("HistoryStore", "The file cannot be written (%1)."))
+            .arg(detail);
     }
 }
 
@@ -212,8 +218,9 @@ void HistoryWriter::open(const QString &path, const HistoryLimits &limits)
     m_limits = limits;
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
-        fail(translate("The file cannot be opened (%1).")
-                 .arg(translate("no folder %1").arg(info.absolutePath())));
+        fail(localized(QT_TRANSLATE_NOOP("HistoryStore", "The file cannot be opened (%1)."))
+                 .arg(localized(QT_TRANSLATE_NOOP("HistoryStore", "no folder %1"))
+                          .arg(info.absolutePath())));
         return;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -233,7 +240,8 @@ void HistoryWriter::open(const QString &path, const HistoryLimits &limits)
     // A statement left open would hold up every COMMIT.
     q.finish();
     if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        fail(translate("The file is locked by another program."));
+        fail(
+            localized(QT_TRANSLATE_NOOP("HistoryStore", "The file is locked by another program.")));
         return;
     }
     // In WAL mode NORMAL loses nothing committed when the program dies; only
