@@ -139,20 +139,25 @@ int main(int argc, char *argv[])
     windowStore.open(dir.filePath("window.sqlite"), HistoryLimits());
     ShowRecorder recorder(&windowStore);
     int uiRound = 0;
+    QVector<double> *cpuTimes = nullptr; // the round's thread processor time goes here
     const auto uiStatusRound = [&]() {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuMs();
         const QVector<StatusInfo> &statuses = ui.round(uiRound++);
         for (int d = 0; d < devices; ++d) {
             monitor->deviceInfo(ui.devices.at(d).address, statuses.at(d));
             recorder.onDeviceStatus(ui.devices.at(d).address, statuses.at(d));
         }
         settle();
+        if (cpuTimes)
+            cpuTimes->append(threadCpuMs() - cpuStart);
         return elapsedMs(timer);
     };
     for (int r = 0; r < 3; ++r)
         uiStatusRound();
-    Stats quiet;
+    Stats quiet, quietCpu, busyCpu;
+    cpuTimes = &quietCpu.ms;
     for (int r = 0; r < 200; ++r)
         quiet.ms.append(uiStatusRound());
 
@@ -168,6 +173,7 @@ int main(int argc, char *argv[])
     writerMs.reserve(int(rounds));
     ShowEventDeriver deriver;
     Stats busy;
+    cpuTimes = &busyCpu.ms;
     qint64 events = 0;
     QElapsedTimer showTimer;
     showTimer.start();
@@ -212,20 +218,25 @@ int main(int argc, char *argv[])
                .arg(rounds * RoundSeconds / 3600.0)
                .arg(events)
                .arg(showSeconds, 0, 'f', 1);
-    out << QStringLiteral("Writer, per round of %1: median %2 ms, 95%% %3 ms, worst %4 ms\n")
+    out << QStringLiteral("Writer, per round of %1: median %2 ms, 95% %3 ms, worst %4 ms\n")
                .arg(devices)
                .arg(writes.median(), 0, 'f', 2)
                .arg(writes.percentile(0.95), 0, 'f', 2)
                .arg(writes.worst(), 0, 'f', 2);
-    out << QStringLiteral("Interface status round, no show written: median %1 ms, worst %2 ms\n")
+    out << QStringLiteral("Interface status round, no show written: median %1 ms, worst %2 ms; "
+                          "thread processor time median %3 ms\n")
                .arg(quiet.median(), 0, 'f', 2)
-               .arg(quiet.worst(), 0, 'f', 2);
+               .arg(quiet.worst(), 0, 'f', 2)
+               .arg(quietCpu.median(), 0, 'f', 2);
     out << QStringLiteral("Interface status round while the show is written: median %1 ms, "
-                          "95%% %2 ms, worst %3 ms (%4 rounds)\n")
+                          "95% %2 ms, worst %3 ms (%4 rounds); thread processor time median "
+                          "%5 ms, 95% %6 ms\n")
                .arg(busy.median(), 0, 'f', 2)
                .arg(busy.percentile(0.95), 0, 'f', 2)
                .arg(busy.worst(), 0, 'f', 2)
-               .arg(busy.ms.size());
+               .arg(busy.ms.size())
+               .arg(busyCpu.median(), 0, 'f', 2)
+               .arg(busyCpu.percentile(0.95), 0, 'f', 2);
     out << QStringLiteral("Store after the show: %1 MB\n").arg(fileSizeMb(showPath));
     out.flush();
 

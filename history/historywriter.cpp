@@ -47,6 +47,8 @@ QStringList schemaVersion1()
         QStringLiteral("CREATE INDEX events_by_time ON events(t)"),
         QStringLiteral("CREATE INDEX events_by_dimmer ON events(dimmer, t)"),
         QStringLiteral("CREATE INDEX events_open ON events(dimmer, event, place) WHERE open = 1"),
+        // The tab's order: alarms still active first, then newest first.
+        QStringLiteral("CREATE INDEX events_by_state ON events(open, t)"),
     };
     QStringList sampleDefs;
     for (const char *c : ValueColumns)
