@@ -361,8 +361,8 @@ void TestHistoryStore::fullStoreStopsWritingButNotTheRecorder()
     if (smallDisk) {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
-                    "size=512k") != 0)
+            ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=512k") !=
+                0)
             QSKIP("no mount namespace for a small tmpfs here");
     } else {
         limits.maxSizeMB = 1;
