@@ -140,6 +140,8 @@ signals:
     // did not come back on its new address, the connection went, the
     // download failed. An upload that failed itself brings uploadFailed instead.
     void uploadCheckFailed(QHostAddress addr, QString reason);
+    // An upload to `addr` was taken whole by the dimmer (before any read-back).
+    void uploadSucceeded(QHostAddress addr);
 
 public slots:
     void searchDevices();

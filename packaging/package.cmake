@@ -72,6 +72,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/zq707")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The show log's SQLite driver is a Qt plug-in, which shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
 # The window's font, and the desktop's URL opener that shows the manual.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, xdg-utils")
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -183,6 +183,8 @@ void CtlSession::connected()
         break;
     case CtlCommand::Discover:
     case CtlCommand::Restore: // a session of its own
+    case CtlCommand::Watch:
+    case CtlCommand::Log:
         break;
     }
 }
@@ -327,6 +329,8 @@ void CtlSession::commandDone()
     case CtlCommand::Status:
     case CtlCommand::Discover:
     case CtlCommand::Restore:
+    case CtlCommand::Watch:
+    case CtlCommand::Log:
         return;
     }
 }
