@@ -1,0 +1,245 @@
+#include "trendplot.h"
+
+#include "showeventmodel.h"
+
+#include <QLocale>
+#include <QPen>
+#include <qwt_date.h>
+#include <qwt_date_scale_draw.h>
+#include <qwt_date_scale_engine.h>
+#include <qwt_legend.h>
+#include <qwt_picker_machine.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_grid.h>
+#include <qwt_plot_magnifier.h>
+#include <qwt_plot_marker.h>
+#include <qwt_plot_panner.h>
+#include <qwt_plot_zoomer.h>
+#include <qwt_scale_widget.h>
+#include <qwt_text.h>
+
+#include <algorithm>
+
+namespace {
+
+QColor eventColor(const ShowEvent &e)
+{
+    switch (e.kind()) {
+    case ShowEvent::Kind::Error:
+        return QColor(0xc6, 0x28, 0x28);
+    case ShowEvent::Kind::Warning:
+        return QColor(0xe0, 0x8a, 0x00);
+    case ShowEvent::Kind::Connection:
+        return QColor(0x15, 0x65, 0xc0);
+    case ShowEvent::Kind::Send:
+        return QColor(0x2e, 0x7d, 0x32);
+    }
+    return Qt::gray;
+}
+
+// Samples of a poll every few seconds, or folded minute rows: a pair is
+// joined unless it is much further apart than the pairs beside it.
+constexpr double ShortestGapMs = 10000;
+// The readout shows a sample up to this far from the cursor.
+constexpr double ReadoutReachMs = 90000;
+
+bool joined(const QVector<QPointF> &p, int i)
+{
+    const double gap = p.at(i).x() - p.at(i - 1).x();
+    double usual = -1;
+    if (i >= 2)
+        usual = p.at(i - 1).x() - p.at(i - 2).x();
+    if (i + 1 < p.size()) {
+        const double next = p.at(i + 1).x() - p.at(i).x();
+        usual = usual < 0 ? next : qMin(usual, next);
+    }
+    return gap <= qMax(ShortestGapMs, 3 * usual);
+}
+
+} // namespace
+
+// The rubber band zoom, whose tracker shows the time and the values under
+// the cursor.
+class TrendZoomer : public QwtPlotZoomer
+{
+public:
+    explicit TrendZoomer(TrendPlot *plot) : QwtPlotZoomer(plot->canvas()), m_plot(plot)
+    {
+        setTrackerMode(QwtPicker::AlwaysOn);
+        setRubberBandPen(QPen(QColor(0x30, 0x30, 0x30), 1, Qt::DashLine));
+        setTrackerPen(QPen(QColor(0x20, 0x20, 0x20)));
+    }
+
+protected:
+    QwtText trackerTextF(const QPointF &pos) const override
+    {
+        emit m_plot->cursorAt(pos.x());
+        const QDateTime time = QwtDate::toDateTime(pos.x(), Qt::LocalTime);
+        QString text = QLocale().toString(time, QStringLiteral("HH:mm:ss"));
+        const QString values = m_plot->valuesAt(pos.x());
+        if (!values.isEmpty())
+            text += QStringLiteral("  ") + values;
+        QwtText t(text);
+        t.setBackgroundBrush(QColor(255, 255, 255, 220));
+        return t;
+    }
+
+private:
+    TrendPlot *m_plot;
+};
+
+TrendPlot::TrendPlot(const QString &title, const QString &unit, QWidget *parent)
+    : QwtPlot(parent), m_unit(unit)
+{
+    QwtText heading(title);
+    QFont font = heading.font();
+    font.setPointSizeF(font.pointSizeF() * 0.95);
+    font.setBold(true);
+    heading.setFont(font);
+    setTitle(heading);
+    setCanvasBackground(Qt::white);
+    setAutoReplot(false);
+    insertLegend(new QwtLegend(), QwtPlot::RightLegend);
+
+    auto *scaleDraw = new QwtDateScaleDraw(Qt::LocalTime);
+    scaleDraw->setDateFormat(QwtDate::Second, QStringLiteral("HH:mm:ss"));
+    scaleDraw->setDateFormat(QwtDate::Minute, QStringLiteral("HH:mm"));
+    scaleDraw->setDateFormat(QwtDate::Hour, QStringLiteral("HH:mm"));
+    scaleDraw->setDateFormat(QwtDate::Day, QStringLiteral("dd.MM"));
+    setAxisScaleDraw(QwtPlot::xBottom, scaleDraw);
+    setAxisScaleEngine(QwtPlot::xBottom, new QwtDateScaleEngine(Qt::LocalTime));
+    setAxisTitle(QwtPlot::yLeft, unit);
+    setAxisMaxMajor(QwtPlot::xBottom, 8);
+
+    auto *grid = new QwtPlotGrid;
+    grid->setMajorPen(QColor(0xdd, 0xdd, 0xdd), 0, Qt::DotLine);
+    grid->attach(this);
+
+    m_zoomer = new TrendZoomer(this);
+    m_panner = new QwtPlotPanner(canvas());
+    m_panner->setMouseButton(Qt::MiddleButton);
+    m_magnifier = new QwtPlotMagnifier(canvas());
+    // The wheel stretches time only; the values keep their scale.
+    m_magnifier->setAxisEnabled(QwtPlot::yLeft, false);
+    m_magnifier->setAxisEnabled(QwtPlot::yRight, false);
+
+    connect(axisWidget(QwtPlot::xBottom), &QwtScaleWidget::scaleDivChanged, this,
+            &TrendPlot::axisChanged);
+}
+
+void TrendPlot::axisChanged()
+{
+    if (m_quiet)
+        return;
+    const QwtInterval shown = axisInterval(QwtPlot::xBottom);
+    emit timeShown(shown.minValue(), shown.maxValue());
+}
+
+void TrendPlot::setSeries(const QList<Series> &series)
+{
+    m_series = series;
+    qDeleteAll(m_curves);
+    m_curves.clear();
+    for (const Series &s : series) {
+        // One curve per run of samples without a gap; only the first one
+        // stands in the legend (also when there is no sample at all).
+        const int n = s.points.size();
+        int start = 0;
+        do {
+            int end = qMin(start + 1, n);
+            while (end < n && joined(s.points, end))
+                ++end;
+            auto *curve = new QwtPlotCurve(s.name);
+            curve->setPen(s.color, 1.5);
+            curve->setRenderHint(QwtPlotItem::RenderAntialiased);
+            curve->setPaintAttribute(QwtPlotCurve::FilterPoints);
+            curve->setItemAttribute(QwtPlotItem::Legend, start == 0);
+            curve->setSamples(s.points.mid(start, end - start));
+            if (end - start == 1)
+                curve->setStyle(QwtPlotCurve::Dots);
+            curve->attach(this);
+            m_curves.append(curve);
+            start = end;
+        } while (start < n);
+    }
+    setAxisAutoScale(QwtPlot::yLeft);
+    replot();
+}
+
+void TrendPlot::setEvents(const QList<ShowEvent> &events, bool labelled)
+{
+    qDeleteAll(m_marks);
+    m_marks.clear();
+    for (const ShowEvent &e : events) {
+        auto *mark = new QwtPlotMarker;
+        mark->setLineStyle(QwtPlotMarker::VLine);
+        QColor color = eventColor(e);
+        Qt::PenStyle style = e.state == QLatin1String("cleared") ? Qt::DashLine : Qt::SolidLine;
+        mark->setLinePen(color, 1, style);
+        mark->setXValue(QwtDate::toDouble(e.time));
+        if (labelled) {
+            QString text = ShowEventModel::eventText(e.event);
+            if (!e.place.isEmpty())
+                text += QStringLiteral(" ") + ShowEventModel::placeText(e.place);
+            if (!e.state.isEmpty())
+                text += QStringLiteral(" (") + ShowEventModel::stateText(e.state) +
+                        QStringLiteral(")");
+            QwtText label(text);
+            label.setColor(color);
+            QFont font = label.font();
+            font.setPointSizeF(font.pointSizeF() * 0.85);
+            label.setFont(font);
+            mark->setLabel(label);
+            mark->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
+            mark->setLabelOrientation(Qt::Vertical);
+        }
+        mark->attach(this);
+        m_marks.append(mark);
+    }
+    replot();
+}
+
+void TrendPlot::setSpan(double from, double to)
+{
+    m_quiet = true;
+    setAxisScale(QwtPlot::xBottom, from, to);
+    setAxisAutoScale(QwtPlot::yLeft);
+    replot();
+    m_zoomer->setZoomBase(true);
+    m_quiet = false;
+}
+
+void TrendPlot::showTime(double from, double to)
+{
+    const QwtInterval shown = axisInterval(QwtPlot::xBottom);
+    if (qFuzzyCompare(shown.minValue(), from) && qFuzzyCompare(shown.maxValue(), to))
+        return;
+    m_quiet = true;
+    setAxisScale(QwtPlot::xBottom, from, to);
+    replot();
+    m_quiet = false;
+}
+
+QString TrendPlot::valuesAt(double x) const
+{
+    QStringList parts;
+    for (const Series &s : m_series) {
+        const auto &p = s.points;
+        auto it = std::lower_bound(p.begin(), p.end(), x,
+                                   [](const QPointF &a, double v) { return a.x() < v; });
+        const QPointF *nearest = nullptr;
+        if (it != p.end())
+            nearest = &*it;
+        if (it != p.begin()) {
+            const QPointF *before = &*(it - 1);
+            if (!nearest || x - before->x() < nearest->x() - x)
+                nearest = before;
+        }
+        if (!nearest || std::abs(nearest->x() - x) > ReadoutReachMs)
+            continue;
+        parts.append(QStringLiteral("%1 %2 %3")
+                         .arg(s.name, QLocale().toString(nearest->y(), 'f', 1), m_unit));
+    }
+    return parts.join(QStringLiteral("  "));
+}
