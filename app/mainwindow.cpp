@@ -16,6 +16,7 @@
 #include "networkdialog.h"
 #include "programmingpage.h"
 #include "settingspage.h"
+#include "showlog.h"
 #include "ui_mainwindow.h"
 #include "uiresources.h"
 #include "uploadcheck.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(QWidget *parent)
     connectWindow();
     connectNetworkActions();
     connectSendActions();
+    new ShowLog(this, ui->tabWidget, m_manager, m_channelsWidget);
 
     ui->lWDimmers->setMinimumWidth(230);
     ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -20,7 +20,7 @@ void TrayNotifier::notify(const QString &title, const QString &text)
         // messages come from the same place.
         QIcon icon = QApplication::windowIcon();
         if (icon.isNull())
-            icon = QApplication::style() ? QIcon::fromTheme(QStringLiteral("dialog-error")) : QIcon();
+            icon = QIcon::fromTheme(QStringLiteral("dialog-error"));
         m_tray = new QSystemTrayIcon(icon, this);
         m_tray->setToolTip(QApplication::applicationDisplayName());
         connect(m_tray, &QSystemTrayIcon::messageClicked, this, &TrayNotifier::activated);

@@ -192,7 +192,8 @@ QString ShowEventModel::eventText(const QString &event)
 
 QString ShowEventModel::placeText(const QString &place)
 {
-    static const QRegularExpression Pattern(QStringLiteral("^(channel|phase|module|sensor) (\\d+)$"));
+    static const QRegularExpression Pattern(
+        QStringLiteral("^(channel|phase|module|sensor) (\\d+)$"));
     const QRegularExpressionMatch m = Pattern.match(place);
     if (!m.hasMatch())
         return place;

@@ -17,8 +17,15 @@ class ShowEventModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { TimeColumn, DimmerColumn, WhatColumn, WhereColumn, StateColumn, DurationColumn,
-                  ColumnCount };
+    enum Column {
+        TimeColumn,
+        DimmerColumn,
+        WhatColumn,
+        WhereColumn,
+        StateColumn,
+        DurationColumn,
+        ColumnCount
+    };
     // Rows read from the store at a time.
     static constexpr int PageSize = 256;
     // Data role: true for an alarm that is raised and not cleared yet.
@@ -39,7 +46,7 @@ public:
     // Of them, the alarms still active (the first rows).
     int activeCount() const { return m_active; }
     const ShowEvent &eventAt(int row) const { return m_rows.at(row); }
-    bool isActive(int row) const { return row < m_active; }
+    bool isActive(int row) const { return m_rows.at(row).active; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

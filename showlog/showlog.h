@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class ChannelsWidget;
 class ConnectionManager;
 class DesktopNotifier;
 class HistoryStore;
@@ -21,9 +24,11 @@ class ShowLog : public QObject
     Q_OBJECT
 
 public:
+    // The tab goes into `tabs` after Summary and Devices; `panels` (may be
+    // null) are the monitor's dimmer panels, whose "clear errors" is kept.
     // `storePath` empty: the store in the user's application data folder.
     ShowLog(QMainWindow *window, QTabWidget *tabs, ConnectionManager *manager,
-            const QString &storePath = QString());
+            ChannelsWidget *panels, const QString &storePath = QString());
     ~ShowLog() override;
 
     ShowLogTab *tab() const { return m_tab; }
@@ -40,5 +45,5 @@ private:
     HistoryStore *m_store = nullptr;
     ShowRecorder *m_recorder = nullptr;
     ShowLogTab *m_tab = nullptr;
-    DesktopNotifier *m_notifier = nullptr;
+    std::unique_ptr<DesktopNotifier> m_notifier;
 };

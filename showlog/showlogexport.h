@@ -16,6 +16,6 @@ public:
     static bool writeEvents(const QString &fileName, const QList<ShowEvent> &events,
                             QString *error);
     // time,address,name, then one column per measured value.
-    static bool writeMeasurements(const QString &fileName,
-                                  const QList<MeasurementSample> &samples, QString *error);
+    static bool writeMeasurements(const QString &fileName, const QList<MeasurementSample> &samples,
+                                  QString *error);
 };

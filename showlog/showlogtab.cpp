@@ -30,8 +30,10 @@ constexpr int TrendRefreshMs = 15000;
 } // namespace
 
 ShowLogTab::ShowLogTab(QWidget *parent)
-    : QWidget(parent), ui(new Ui::ShowLogTab), m_model(new ShowEventModel(this)),
-      m_showStart(QDateTime::currentDateTimeUtc())
+    : QWidget(parent)
+    , ui(new Ui::ShowLogTab)
+    , m_model(new ShowEventModel(this))
+    , m_showStart(QDateTime::currentDateTimeUtc())
 {
     ui->setupUi(this);
     ui->lbUnavailable->hide();
@@ -60,7 +62,8 @@ ShowLogTab::ShowLogTab(QWidget *parent)
     m_exportEvents->setToolTip(tr("The events the table shows, oldest first"));
     m_exportMeasurements = menu->addAction(tr("Measurements…"));
     m_exportMeasurements->setObjectName(QStringLiteral("actionExportMeasurements"));
-    m_exportMeasurements->setToolTip(tr("Every measurement of the span, of the chosen dimmer or of all"));
+    m_exportMeasurements->setToolTip(
+        tr("Every measurement of the span, of the chosen dimmer or of all"));
     ui->pBExport->setMenu(menu);
     connect(m_exportEvents, &QAction::triggered, this, [this] { askExport(false); });
     connect(m_exportMeasurements, &QAction::triggered, this, [this] { askExport(true); });
@@ -90,8 +93,7 @@ ShowLogTab::ShowLogTab(QWidget *parent)
     });
     m_trendTimer.setInterval(TrendRefreshMs);
     connect(&m_trendTimer, &QTimer::timeout, this, [this] {
-        if (ui->tWViews->currentWidget() == ui->tabTrends && isVisible() &&
-            !spanEnd().isValid())
+        if (ui->tWViews->currentWidget() == ui->tabTrends && isVisible() && !spanEnd().isValid())
             ui->trendView->refresh(QDateTime::currentDateTimeUtc());
     });
     m_trendTimer.start();
@@ -286,8 +288,7 @@ void ShowLogTab::eventsRecorded(const QList<ShowEvent> &events)
     if (errors > 0) {
         m_unacknowledged += errors;
         ui->pBAcknowledge->setEnabled(true);
-        ui->lbUnacknowledged->setText(
-            tr("%n unacknowledged error(s)", nullptr, m_unacknowledged));
+        ui->lbUnacknowledged->setText(tr("%n unacknowledged error(s)", nullptr, m_unacknowledged));
         emit titleChanged(title());
         if (outOfSight() && m_notifier && m_notifier->available()) {
             QString text = first;
@@ -364,8 +365,9 @@ bool ShowLogTab::exportEvents(const QString &fileName)
     std::reverse(events.begin(), events.end());
     QString error;
     if (!ShowLogExport::writeEvents(fileName, events, &error)) {
-        QMessageBox::warning(this, tr("Export"),
-                             tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
+        QMessageBox::warning(
+            this, tr("Export"),
+            tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
         return false;
     }
     emit statusMessage(tr("%n event(s) exported to %1", nullptr, events.size())
@@ -385,15 +387,15 @@ bool ShowLogTab::exportMeasurements(const QString &fileName)
                 continue;
             samples += m_reader->measurements(dimmer.first, from, until);
         }
-        std::stable_sort(samples.begin(), samples.end(),
-                         [](const MeasurementSample &a, const MeasurementSample &b) {
-                             return a.time < b.time;
-                         });
+        std::stable_sort(
+            samples.begin(), samples.end(),
+            [](const MeasurementSample &a, const MeasurementSample &b) { return a.time < b.time; });
     }
     QString error;
     if (!ShowLogExport::writeMeasurements(fileName, samples, &error)) {
-        QMessageBox::warning(this, tr("Export"),
-                             tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
+        QMessageBox::warning(
+            this, tr("Export"),
+            tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
         return false;
     }
     emit statusMessage(tr("%n measurement(s) exported to %1", nullptr, samples.size())

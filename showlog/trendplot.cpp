@@ -183,8 +183,8 @@ void TrendPlot::setEvents(const QList<ShowEvent> &events, bool labelled)
             if (!e.place.isEmpty())
                 text += QStringLiteral(" ") + ShowEventModel::placeText(e.place);
             if (!e.state.isEmpty())
-                text += QStringLiteral(" (") + ShowEventModel::stateText(e.state) +
-                        QStringLiteral(")");
+                text +=
+                    QStringLiteral(" (") + ShowEventModel::stateText(e.state) + QStringLiteral(")");
             QwtText label(text);
             label.setColor(color);
             QFont font = label.font();

@@ -28,9 +28,9 @@ class TrendPlot : public QwtPlot
 public:
     struct Series
     {
-        QString name;              // "L1", "Sensor 1", ...
+        QString name; // "L1", "Sensor 1", ...
         QColor color;
-        QVector<QPointF> points;   // x: ms since the epoch (QwtDate), y: value
+        QVector<QPointF> points; // x: ms since the epoch (QwtDate), y: value
     };
 
     TrendPlot(const QString &title, const QString &unit, QWidget *parent = nullptr);

@@ -54,8 +54,8 @@ void TrendView::setReader(const HistoryReader *reader)
     m_reader = reader;
 }
 
-void TrendView::showDimmer(const QHostAddress &address, const QString &name,
-                           const QDateTime &from, const QDateTime &until)
+void TrendView::showDimmer(const QHostAddress &address, const QString &name, const QDateTime &from,
+                           const QDateTime &until)
 {
     m_address = address;
     m_name = name;
@@ -130,20 +130,19 @@ void TrendView::load()
         m_plots[i]->setEvents(events, labelled && i == Voltages);
 
     double from = m_from.isValid() ? QwtDate::toDouble(m_from) : 0;
-    const double until = QwtDate::toDouble(m_until.isValid() ? m_until
-                                                                : QDateTime::currentDateTimeUtc());
+    const double until =
+        QwtDate::toDouble(m_until.isValid() ? m_until : QDateTime::currentDateTimeUtc());
     if (!m_from.isValid())
         from = samples.isEmpty() ? until - 3600.0 * 1000 : QwtDate::toDouble(samples.first().time);
     m_spanFrom = from;
     m_spanTo = until;
     for (TrendPlot *p : m_plots)
         p->setSpan(from, until);
-    ui->lbReadout->setText(
-        samples.isEmpty()
-            ? tr("No measurements of %1 in this span.")
-                  .arg(ShowEventModel::dimmerText(m_address, m_name))
-            : tr("%1: %n sample(s)", nullptr, samples.size())
-                  .arg(ShowEventModel::dimmerText(m_address, m_name)));
+    ui->lbReadout->setText(samples.isEmpty()
+                               ? tr("No measurements of %1 in this span.")
+                                     .arg(ShowEventModel::dimmerText(m_address, m_name))
+                               : tr("%1: %n sample(s)", nullptr, samples.size())
+                                     .arg(ShowEventModel::dimmerText(m_address, m_name)));
 }
 
 void TrendView::followTime(TrendPlot *source, double from, double to)
