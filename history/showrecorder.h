@@ -10,11 +10,13 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 
 class ConnectionManager;
 class DimmerConfig;
+struct DeviceInfo;
 class HistoryStore;
 class QTimer;
 struct StatusInfo;
@@ -46,17 +48,22 @@ public:
     void recordErrorsCleared(const QHostAddress &addr);
     void recordLocal(const ShowEvent &event);
 
-    // Dimmers connected now and their last status, for the metrics.
+    // Every dimmer that answered once, whether it answers now, and its last
+    // status, for the metrics.
     const ShowEventDeriver &deriver() const { return m_deriver; }
     QList<QHostAddress> knownDimmers() const;
     bool isUp(const QHostAddress &addr) const;
     const StatusInfo *lastStatus(const QHostAddress &addr) const;
+    // The alarms (status flags and signal losses) open now, oldest first.
+    QList<ShowEvent> activeAlarms() const;
 
 public slots:
     void onDeviceStatus(const QHostAddress &addr, const StatusInfo &info);
     void onConnectionError(const QHostAddress &addr, QAbstractSocket::SocketError error);
     void onRemoveConnection(const QHostAddress &addr);
-    void onUploadFinished(const QHostAddress &addr);
+    void onUploadSucceeded(const QHostAddress &addr);
+    // Dimmers that refused the password when the rig was connected.
+    void onDevicesFound(const QList<DeviceInfo> &devices, bool wrongPasswords);
     void onUploadChecked(const QHostAddress &addr, const DimmerConfig &sent,
                          const DimmerConfig &readBack);
     void onUploadCheckFailed(const QHostAddress &addr, const QString &reason);
@@ -79,6 +86,6 @@ private:
     QList<ShowEvent> m_events;
     QList<MeasurementSample> m_samples;
     QHash<QString, StatusInfo> m_last; // by address text
-    QHash<QString, bool> m_up;
+    QSet<QString> m_inRound;           // dimmers whose status the round holds
     QTimer *m_roundTimer = nullptr;
 };

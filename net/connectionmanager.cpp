@@ -763,6 +763,8 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
     for (DeviceSession *session : qAsConst(sessions)) {
         session->upload(config, [this, round, session, config, finishRound, check,
                                  addr](const DeviceSession::Result &result) {
+            if (!result.cancelled() && result.ok())
+                emit uploadSucceeded(addr);
             if (result.cancelled()) {
                 // The connection was ended meanwhile; nothing more to say about it.
                 if (check)

@@ -104,6 +104,8 @@ signals:
     // "program", "curve 7", "general block", "log-in") after `written` blocks had
     // been taken; emitted before the error message of sendConfig.
     void uploadFailed(QHostAddress addr, QString step, int written);
+    // An upload to `addr` was taken whole by the dimmer (before any read-back).
+    void uploadSucceeded(QHostAddress addr);
     // The answers of a search of the one address `addr` (searchAddress).
     void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
     // A download of `addr` has ended: on success just after its appendConfig,
