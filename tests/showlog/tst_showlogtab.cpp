@@ -59,8 +59,8 @@ const QHostAddress Balcony(QStringLiteral("127.0.0.2"));
 // A name that CSV must quote.
 const QString BalconyName = QStringLiteral("Balcony \"B\", left");
 
-ShowEvent event(const QDateTime &time, const QHostAddress &address, const QString &word,
-                const QString &place, const QString &state, double duration = -1)
+ShowEvent makeEvent(const QDateTime &time, const QHostAddress &address, const QString &word,
+                    const QString &place, const QString &state, double duration = -1)
 {
     ShowEvent e;
     e.time = time;
@@ -173,24 +173,24 @@ void TestShowLogTab::init()
 
     // A show of two dimmers over the last three hours.
     const auto ago = [this](int minutes) { return m_now.addSecs(-60 * minutes); };
-    write({event(ago(180), Balcony, QStringLiteral("signalLost"), QStringLiteral("channel 3"),
-                 QStringLiteral("raised")),
-           event(ago(120), StageLeft, QStringLiteral("overload"), QStringLiteral("channel 5"),
-                 QStringLiteral("raised"))});
-    write({event(ago(118), StageLeft, QStringLiteral("overload"), QStringLiteral("channel 5"),
-                 QStringLiteral("cleared"), 120),
-           event(ago(90), Balcony, QStringLiteral("signalLost"), QStringLiteral("channel 3"),
-                 QStringLiteral("cleared"), 5400)});
-    write({event(ago(50), StageLeft, QStringLiteral("configSent"), QString(), QString())});
-    write({event(ago(30), StageLeft, QStringLiteral("phaseLoss"), QStringLiteral("phase 2"),
-                 QStringLiteral("raised"))});
-    write({event(ago(20), StageLeft, QStringLiteral("connectionLost"), QString(),
-                 QStringLiteral("raised"))});
-    write({event(ago(19), StageLeft, QStringLiteral("connectionLost"), QString(),
-                 QStringLiteral("cleared"), 60)});
-    write({event(ago(10), Balcony, QStringLiteral("triacShorted"), QStringLiteral("channel 7"),
-                 QStringLiteral("raised"))});
-    write({event(ago(5), Balcony, QStringLiteral("errorsCleared"), QString(), QString())});
+    write({makeEvent(ago(180), Balcony, QStringLiteral("signalLost"), QStringLiteral("channel 3"),
+                     QStringLiteral("raised")),
+           makeEvent(ago(120), StageLeft, QStringLiteral("overload"), QStringLiteral("channel 5"),
+                     QStringLiteral("raised"))});
+    write({makeEvent(ago(118), StageLeft, QStringLiteral("overload"), QStringLiteral("channel 5"),
+                     QStringLiteral("cleared"), 120),
+           makeEvent(ago(90), Balcony, QStringLiteral("signalLost"), QStringLiteral("channel 3"),
+                     QStringLiteral("cleared"), 5400)});
+    write({makeEvent(ago(50), StageLeft, QStringLiteral("configSent"), QString(), QString())});
+    write({makeEvent(ago(30), StageLeft, QStringLiteral("phaseLoss"), QStringLiteral("phase 2"),
+                     QStringLiteral("raised"))});
+    write({makeEvent(ago(20), StageLeft, QStringLiteral("connectionLost"), QString(),
+                     QStringLiteral("raised"))});
+    write({makeEvent(ago(19), StageLeft, QStringLiteral("connectionLost"), QString(),
+                     QStringLiteral("cleared"), 60)});
+    write({makeEvent(ago(10), Balcony, QStringLiteral("triacShorted"), QStringLiteral("channel 7"),
+                     QStringLiteral("raised"))});
+    write({makeEvent(ago(5), Balcony, QStringLiteral("errorsCleared"), QString(), QString())});
     // What came in so far counts as seen; the tests start from none.
     m_tab->findChild<QPushButton *>(QStringLiteral("pBAcknowledge"))->click();
     m_notes.clear();
@@ -209,7 +209,7 @@ void TestShowLogTab::write(const QList<ShowEvent> &events, const QList<Measureme
 {
     QSignalSpy committed(m_log->store(), &HistoryStore::roundCommitted);
     m_log->store()->writeRound(events, samples);
-    QVERIFY(committed.wait(WaitMs));
+    QVERIFY2(committed.wait(WaitMs), qPrintable(m_log->store()->unavailableReason()));
 }
 
 int TestShowLogTab::loadedRows()
@@ -346,10 +346,10 @@ void TestShowLogTab::liveEventsAndAcknowledge()
 
     // An error and a warning of one round: the error is counted, both appear.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    write({event(now, StageLeft, QStringLiteral("moduleNotResponding"), QStringLiteral("module 1"),
-                 QStringLiteral("raised")),
-           event(now, StageLeft, QStringLiteral("fuseMissing"), QStringLiteral("channel 2"),
-                 QStringLiteral("raised"))});
+    write({makeEvent(now, StageLeft, QStringLiteral("moduleNotResponding"),
+                     QStringLiteral("module 1"), QStringLiteral("raised")),
+           makeEvent(now, StageLeft, QStringLiteral("fuseMissing"), QStringLiteral("channel 2"),
+                     QStringLiteral("raised"))});
     QTRY_COMPARE_WITH_TIMEOUT(m_tabs->tabText(index), QStringLiteral("Show log (1)"), WaitMs);
     QCOMPARE(unacknowledged->text(), QStringLiteral("1 unacknowledged error"));
     QTRY_COMPARE_WITH_TIMEOUT(m_tab->model()->totalCount(), 12, WaitMs);
@@ -358,12 +358,12 @@ void TestShowLogTab::liveEventsAndAcknowledge()
     QVERIFY(m_notes.isEmpty()); // the tab was in sight
 
     // Clears are not errors to acknowledge; two more errors are.
-    write({event(now.addSecs(1), StageLeft, QStringLiteral("moduleNotResponding"),
-                 QStringLiteral("module 1"), QStringLiteral("cleared"), 1),
-           event(now.addSecs(1), Balcony, QStringLiteral("thermistorMissing"),
-                 QStringLiteral("sensor 2"), QStringLiteral("raised")),
-           event(now.addSecs(1), Balcony, QStringLiteral("phaseError"), QStringLiteral("phase 3"),
-                 QStringLiteral("raised"))});
+    write({makeEvent(now.addSecs(1), StageLeft, QStringLiteral("moduleNotResponding"),
+                     QStringLiteral("module 1"), QStringLiteral("cleared"), 1),
+           makeEvent(now.addSecs(1), Balcony, QStringLiteral("thermistorMissing"),
+                     QStringLiteral("sensor 2"), QStringLiteral("raised")),
+           makeEvent(now.addSecs(1), Balcony, QStringLiteral("phaseError"),
+                     QStringLiteral("phase 3"), QStringLiteral("raised"))});
     QTRY_COMPARE_WITH_TIMEOUT(m_tabs->tabText(index), QStringLiteral("Show log (3)"), WaitMs);
     QCOMPARE(unacknowledged->text(), QStringLiteral("3 unacknowledged errors"));
 
@@ -379,10 +379,10 @@ void TestShowLogTab::notifiesOutOfSight()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     m_tabs->setCurrentIndex(0);
-    write({event(now, StageLeft, QStringLiteral("outputShorted"), QStringLiteral("channel 4"),
-                 QStringLiteral("raised")),
-           event(now, StageLeft, QStringLiteral("overload"), QStringLiteral("channel 4"),
-                 QStringLiteral("raised"))});
+    write({makeEvent(now, StageLeft, QStringLiteral("outputShorted"), QStringLiteral("channel 4"),
+                     QStringLiteral("raised")),
+           makeEvent(now, StageLeft, QStringLiteral("overload"), QStringLiteral("channel 4"),
+                     QStringLiteral("raised"))});
     QTRY_COMPARE_WITH_TIMEOUT(m_notes.size(), 1, WaitMs);
     QCOMPARE(m_notes.first(),
              QStringLiteral("Dimmer error: Stage left (127.0.0.1): Output shorted, channel 4"));
@@ -390,10 +390,10 @@ void TestShowLogTab::notifiesOutOfSight()
     // Minimised, with the tab shown: still out of sight.
     m_tabs->setCurrentWidget(m_tab);
     m_window->showMinimized();
-    write({event(now.addSecs(1), Balcony, QStringLiteral("phaseLoss"), QStringLiteral("phase 1"),
-                 QStringLiteral("raised")),
-           event(now.addSecs(1), Balcony, QStringLiteral("phaseLoss"), QStringLiteral("phase 3"),
-                 QStringLiteral("raised"))});
+    write({makeEvent(now.addSecs(1), Balcony, QStringLiteral("phaseLoss"),
+                     QStringLiteral("phase 1"), QStringLiteral("raised")),
+           makeEvent(now.addSecs(1), Balcony, QStringLiteral("phaseLoss"),
+                     QStringLiteral("phase 3"), QStringLiteral("raised"))});
     QTRY_COMPARE_WITH_TIMEOUT(m_notes.size(), 2, WaitMs);
     QCOMPARE(m_notes.last(), QStringLiteral("Dimmer error: ") + BalconyName +
                                  QStringLiteral(" (127.0.0.2): Phase loss, phase L1\nand 1 more"));
@@ -401,8 +401,8 @@ void TestShowLogTab::notifiesOutOfSight()
     // In sight again: counted, not notified.
     m_window->showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    write({event(now.addSecs(2), Balcony, QStringLiteral("triacShorted"),
-                 QStringLiteral("channel 9"), QStringLiteral("raised"))});
+    write({makeEvent(now.addSecs(2), Balcony, QStringLiteral("triacShorted"),
+                     QStringLiteral("channel 9"), QStringLiteral("raised"))});
     QTRY_COMPARE_WITH_TIMEOUT(m_tab->unacknowledgedErrors(), 4, WaitMs);
     QCOMPARE(m_notes.size(), 2);
 }
@@ -599,8 +599,8 @@ void TestShowLogTab::unavailableStore()
     QVERIFY(reason->text().startsWith(QStringLiteral("The show log is not being recorded: ")));
     // The rest goes on: a round written now is simply not kept.
     log->store()->writeRound(
-        {event(QDateTime::currentDateTimeUtc(), StageLeft, QStringLiteral("overload"),
-               QStringLiteral("channel 1"), QStringLiteral("raised"))},
+        {makeEvent(QDateTime::currentDateTimeUtc(), StageLeft, QStringLiteral("overload"),
+                   QStringLiteral("channel 1"), QStringLiteral("raised"))},
         {});
     QCOMPARE(log->tab()->model()->totalCount(), 0);
 }
