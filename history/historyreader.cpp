@@ -106,22 +106,27 @@ bool HistoryReader::open(const QString &path, QString *error)
     if (!QFileInfo(path).isFile())
         return failWith(
             QCoreApplication::translate("HistoryStore", "There is no show log at %1.").arg(path));
+    QString problem;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
-        if (!db.open())
-            return failWith(HistorySchema::reason(db.lastError()));
-        const int version = HistorySchema::version(db);
-        if (version < 0)
-            return failWith(HistorySchema::reason(db.lastError()));
-        if (version > HistoryStore::SchemaVersion)
-            return failWith(QCoreApplication::translate(
-                "HistoryStore", "The show log was written by a newer version of the program."));
-        if (version < 1)
-            return failWith(QCoreApplication::translate(
-                "HistoryStore", "The file is not a show log or is damaged."));
+        if (!db.open()) {
+            problem = HistorySchema::reason(db.lastError());
+        } else {
+            const int version = HistorySchema::version(db);
+            if (version < 0)
+                problem = HistorySchema::reason(db.lastError());
+            else if (version > HistoryStore::SchemaVersion)
+                problem = QCoreApplication::translate(
+                    "HistoryStore", "The show log was written by a newer version of the program.");
+            else if (version < 1)
+                problem = QCoreApplication::translate("HistoryStore",
+                                                      "The file is not a show log or is damaged.");
+        }
     }
+    if (!problem.isEmpty())
+        return failWith(problem);
     return true;
 }
 
@@ -312,7 +317,7 @@ bool HistoryReader::isActive(const ShowEvent &raised) const
                            "WHERE e.open = 1 AND d.address = ? AND e.event = ? AND e.place = ?"));
         q.addBindValue(addressKey(raised.address));
         q.addBindValue(raised.event);
-        q.addBindValue(raised.place);
+        q.addBindValue(raised.place.isNull() ? QStringLiteral("") : raised.place);
     }
     return q.exec() && q.next() && q.value(0).toInt() != 0;
 }

@@ -73,6 +73,12 @@ QString translate(const char *text)
 
 std::atomic<int> s_connections{0};
 
+// An empty text, never NULL, for the NOT NULL columns.
+QString text(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 } // namespace
 
 namespace HistorySchema {
@@ -223,7 +229,10 @@ void HistoryWriter::open(const QString &path, const HistoryLimits &limits)
         fail(q.lastError());
         return;
     }
-    if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+    const QString mode = q.value(0).toString();
+    // A statement left open would hold up every COMMIT.
+    q.finish();
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         fail(translate("The file is locked by another program."));
         return;
     }
@@ -304,7 +313,7 @@ qint64 HistoryWriter::dimmerId(const QHostAddress &address, const QString &name)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO dimmers(address, name) VALUES(?, ?)"));
     q.addBindValue(key);
-    q.addBindValue(name);
+    q.addBindValue(text(name));
     if (!q.exec()) {
         fail(q.lastError());
         return -1;
@@ -336,8 +345,8 @@ void HistoryWriter::writeRound(const QList<ShowEvent> &events,
             return;
         if (e.isCleared()) {
             closeRaise.addBindValue(dimmer);
-            closeRaise.addBindValue(e.event);
-            closeRaise.addBindValue(e.place);
+            closeRaise.addBindValue(text(e.event));
+            closeRaise.addBindValue(text(e.place));
             if (!closeRaise.exec()) {
                 fail(closeRaise.lastError());
                 return;
@@ -345,10 +354,10 @@ void HistoryWriter::writeRound(const QList<ShowEvent> &events,
         }
         insertEvent.addBindValue(e.time.toMSecsSinceEpoch());
         insertEvent.addBindValue(dimmer);
-        insertEvent.addBindValue(e.name);
-        insertEvent.addBindValue(e.event);
-        insertEvent.addBindValue(e.place);
-        insertEvent.addBindValue(e.state);
+        insertEvent.addBindValue(text(e.name));
+        insertEvent.addBindValue(text(e.event));
+        insertEvent.addBindValue(text(e.place));
+        insertEvent.addBindValue(text(e.state));
         insertEvent.addBindValue(e.durationS >= 0 ? QVariant(e.durationS) : QVariant());
         insertEvent.addBindValue(int(e.kind()));
         insertEvent.addBindValue(e.isRaised() ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include "measurementsample.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaType>
 
@@ -96,9 +97,16 @@ QString isoTime(const QDateTime &utc)
 {
     if (!utc.isValid())
         return QString();
-    return utc.toLocalTime()
-        .toOffsetFromUtc(utc.toLocalTime().offsetFromUtc())
-        .toString(Qt::ISODateWithMs);
+    // Local time with its offset written out, +00:00 rather than Z, so that
+    // every row reads alike.
+    const QDateTime local = utc.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1:%2")
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString duration(double seconds)
@@ -148,7 +156,17 @@ QJsonObject json(const ShowEvent &e)
 
 QString jsonLine(const ShowEvent &e)
 {
-    return QString::fromUtf8(QJsonDocument(json(e)).toJson(QJsonDocument::Compact));
+    // Written by hand so that the fields keep their order (time first), as
+    // in the CSV; QJsonObject would sort them.
+    const QJsonObject o = json(e);
+    QStringList members;
+    for (const QString &field : fieldNames()) {
+        const QByteArray value =
+            QJsonDocument(QJsonArray{o.value(field)}).toJson(QJsonDocument::Compact);
+        members.append(QLatin1Char('"') + field + QLatin1String("\":") +
+                       QString::fromUtf8(value.mid(1, value.size() - 2)));
+    }
+    return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 QString line(const ShowEvent &e)

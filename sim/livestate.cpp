@@ -97,6 +97,32 @@ bool LiveState::raiseAlarm(const QString &spec, QString &error)
     return true;
 }
 
+bool LiveState::clearAlarm(const QString &spec, QString &error)
+{
+    // The same flag raised on a blank record tells which one to clear.
+    LiveState probe;
+    if (!probe.raiseAlarm(spec, error))
+        return false;
+    const ErrorFlags &set = probe.m_alarms;
+    QList<quint8> ErrorFlags::*lists[] = {
+        &ErrorFlags::overload,         &ErrorFlags::outputShorted,
+        &ErrorFlags::fuseMissing,      &ErrorFlags::openCircuit,
+        &ErrorFlags::triacShorted,     &ErrorFlags::temperatureWarning,
+        &ErrorFlags::phaseLoss,        &ErrorFlags::moduleNotResponding,
+        &ErrorFlags::phaseError,       &ErrorFlags::thermistorMissing,
+        &ErrorFlags::thermistorShorted};
+    bool any = false;
+    for (auto list : lists) {
+        for (int i = 0; i < (set.*list).size(); ++i) {
+            if ((set.*list)[i])
+                (m_alarms.*list)[i] = 0;
+            any = any || (m_alarms.*list)[i];
+        }
+    }
+    m_alarms.anyError = any ? 1 : 0;
+    return true;
+}
+
 void LiveState::clearAlarms()
 {
     m_alarms = ErrorFlags();
@@ -222,5 +248,6 @@ StatusInfo LiveState::status(const DimmerConfig &config, qint64 elapsedMs) const
         const bool running = config.fancfg.mode == 1 || temperature >= config.fancfg.min * 10;
         info.fans[s] = running ? 1 : 0;
     }
+    m_effects.apply(info, ms);
     return info;
 }

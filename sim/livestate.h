@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dimmerconfig.h"
+#include "showeffects.h"
 #include "statusinfo.h"
 
 #include <QMap>
@@ -35,6 +36,11 @@ public:
     const ErrorFlags &alarms() const { return m_alarms; }
     static QString alarmSyntax();
 
+    // Clears one alarm given as for raiseAlarm.
+    bool clearAlarm(const QString &spec, QString &error);
+    // Lost input signals and drifting readings.
+    ShowEffects &effects() { return m_effects; }
+
     // Holds channel 1..24 at `level` 0..255, flagged as overridden.
     bool setOverride(int channel, int level);
     // Channel 1..24, or 0 for all.
@@ -44,4 +50,5 @@ private:
     ErrorFlags m_alarms;
     QMap<int, quint8> m_overrides; // channel index 0..23 -> level
     int m_phaseShiftMs;
+    ShowEffects m_effects;
 };

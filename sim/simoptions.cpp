@@ -32,6 +32,10 @@ const char Description[] =
     "Commands on standard input (end of input is ignored):\n"
     "  alarm SPEC... [@D]      raise alarms (SPEC as for --alarm)\n"
     "  clear [@D]              clear all alarms, as the clear-errors command does\n"
+    "  unalarm SPEC... [@D]    clear these alarms only\n"
+    "  signal lost|back CH[,CH...]|all [@D]  input signal gone from channels, or back\n"
+    "  drift V,T [@D]          phase voltages drift V volts, temperatures T degrees\n"
+    "                          a minute, turning back every 10 minutes\n"
     "  override CH LEVEL [@D]  hold channel CH (1..24) at LEVEL (0..255)\n"
     "  release CH|all [@D]     end overrides\n"
     "  fault NAME VALUE        split|late|silent|refuse|garbage|lose on|off,\n"
@@ -116,6 +120,7 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
                        rememberLogin, alarm,        answerDelay, lateAnswers,  split,
                        splitPause,    noAnswer,     refuseAll,   garbage,      loseWrites,
                        dropAfter,     faultCommands});
+    addShowOptions(parser);
 
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -223,6 +228,9 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
             return Outcome::Error;
         }
     }
+
+    if (!readShowOptions(parser, o, message))
+        return Outcome::Error;
 
     options = o;
     return Outcome::Run;

@@ -28,6 +28,7 @@ bool Simulator::start(QString &error)
     for (SimulatedDimmer *dimmer : qAsConst(m_dimmers))
         if (!dimmer->start(error))
             return false;
+    startShow();
     logEvent(QString("ready %1").arg(m_dimmers.size()));
     return true;
 }
@@ -111,7 +112,9 @@ void Simulator::runCommand(const QString &line)
 
     QString error;
     bool ok = true;
-    if (verb == "alarm" && words.size() >= 2) {
+    if (isShowCommand(verb)) {
+        ok = runShowCommand(words, selected, error);
+    } else if (verb == "alarm" && words.size() >= 2) {
         for (int i = 1; i < words.size() && ok; ++i)
             for (SimulatedDimmer *dimmer : qAsConst(selected))
                 ok = ok && dimmer->liveState().raiseAlarm(words[i], error);
@@ -141,8 +144,9 @@ void Simulator::runCommand(const QString &line)
         return;
     } else {
         ok = false;
-        error = "commands: alarm SPEC... | clear | override CH LEVEL | release CH|all | "
-                "fault NAME VALUE | list | quit  (optionally followed by @N or @ADDRESS)";
+        error = "commands: alarm SPEC... | clear | unalarm SPEC... | signal lost|back CHANNELS | "
+                "drift V,T | override CH LEVEL | release CH|all | fault NAME VALUE | list | quit "
+                " (optionally followed by @N or @ADDRESS)";
     }
     logEvent(ok ? "ok: " + line.simplified() : "error: " + error);
 }

@@ -32,6 +32,12 @@ private:
     // Takes a trailing "@N" or "@ADDRESS" off `words`; false when it names no dimmer.
     bool selectDimmers(QStringList &words, QList<SimulatedDimmer *> &selected) const;
     bool setFault(const QStringList &words, QString &error);
+    // The commands of a show's log: unalarm, signal, drift.
+    static bool isShowCommand(const QString &verb);
+    bool runShowCommand(const QStringList &words, const QList<SimulatedDimmer *> &selected,
+                        QString &error);
+    // The --at lines, each run by a timer, and the start's effects.
+    void startShow();
 
     SimOptions m_options;
     FaultOptions m_faults;

@@ -3,6 +3,7 @@
 #include "connectionmanager.h"
 #include "dimmerconfig.h"
 #include "ipv4address.h"
+#include "showevent.h"
 #include "textescape.h"
 
 #include <QCommandLineOption>
@@ -151,6 +152,54 @@ const QList<CommandSpec> &commandSpecs()
          "--password is given to the dimmers whose discovery answer asks for a log-in.\n"
          "Exit status 0 when every dimmer is unchanged or sent and checked (with\n"
          "--dry-run: unchanged or would be sent), 1 when any failed or was not found."},
+        {"watch",
+         CtlCommand::Watch,
+         {},
+         true,
+         "watch    [--target ADDR]... [--password P] [--db FILE] [--jsonl] [--metrics-file FILE]",
+         "Keeps the show log of the rig: connects to every dimmer the device search\n"
+         "finds (or every --target, as 'status --all' does), polls each every 3 s and\n"
+         "writes every alarm raised or cleared, lost input signal, lost connection,\n"
+         "refused log-in and send, with each poll's measurements, into the show log\n"
+         "(the window's file unless --db), until SIGINT or SIGTERM; then the log is\n"
+         "closed and the exit status is 0. A dimmer that goes away is connected again\n"
+         "when it comes back.\n"
+         "Each event is printed as it happens, one line each:\n"
+         "  <time> <ipv4> \"<name>\" <event> [<place>] [raised|cleared] [after <s> s]\n"
+         "or with --jsonl as one JSON object per line with the fields time (ISO 8601\n"
+         "with offset), address, name, event, place, state and duration_s.\n"
+         "With --metrics-file the file is rewritten after every round, atomically, in\n"
+         "the Prometheus text format (for the node exporter's textfile collector):\n"
+         "zq707_up, zq707_phase_voltage_volts, zq707_current_amperes,\n"
+         "zq707_frequency_hertz, zq707_temperature_celsius, zq707_fan_running,\n"
+         "zq707_channel_output_ratio and zq707_alarm_active, each with the labels\n"
+         "address and name.\n"
+         "A show log that cannot be written (locked, full, from a newer version) is\n"
+         "reported once on standard error; watching goes on without it."},
+        {"log",
+         CtlCommand::Log,
+         {},
+         false,
+         "log      [--db FILE] [--since T] [--until T] [--target ADDR]... [--event E]... "
+         "[--format csv|jsonl] [--measurements]",
+         "Prints the events kept in the show log (the window's file unless --db),\n"
+         "oldest first, as CSV (RFC 4180, the default) with the header row\n"
+         "time,address,name,event,place,state,duration_s, or with --format jsonl as\n"
+         "one JSON object per line with those fields. time is ISO 8601 with the local\n"
+         "offset; state is raised or cleared for a condition that begins and ends\n"
+         "(an alarm, a lost signal, a lost connection) and empty for a single\n"
+         "happening; duration_s is set on a clear. event is one of\n"
+         "  overload outputShorted fuseMissing openCircuit triacShorted\n"
+         "  temperatureWarning phaseLoss moduleNotResponding phaseError\n"
+         "  thermistorMissing thermistorShorted signalLost connectionLost\n"
+         "  loginRefused configSent configChecked configCheckFailed errorsCleared\n"
+         "and place is 'channel N', 'phase N', 'module N', 'sensor N' or empty.\n"
+         "--since and --until take ISO 8601 (2026-03-14, 2026-03-14T19:30,\n"
+         "2026-03-14T19:30:00+01:00) or a span back from now (90s, 30m, 12h, 2d).\n"
+         "With --measurements the samples are printed instead: time,address,name,\n"
+         "then one column per measured value (phase voltages, current, frequency,\n"
+         "temperatures, fans); samples older than the sample limit are one row per\n"
+         "minute with the mean."},
     };
     return specs;
 }
@@ -194,6 +243,22 @@ QString commandHelp(const CommandSpec &spec)
             "  --all           every dimmer the device search finds, all at once\n"
             "  --target ADDR   with --all: search only ADDR (repeatable); a target that\n"
             "                  does not answer is a failure\n");
+    if (spec.kind == CtlCommand::Watch)
+        text += QStringLiteral(
+            "  --target ADDR   search only ADDR (repeatable)\n"
+            "  --db FILE       the show log to write (default: the window's)\n"
+            "  --jsonl         print each event as a JSON object on one line\n"
+            "  --metrics-file FILE  rewrite FILE after every round in the Prometheus\n"
+            "                  text format\n");
+    if (spec.kind == CtlCommand::Log)
+        text += QStringLiteral("  --db FILE       the show log to read (default: the window's)\n"
+                               "  --since T       from T on\n"
+                               "  --until T       before T\n"
+                               "  --target ADDR   only the dimmer ADDR (repeatable)\n"
+                               "  --event E       only events E (repeatable)\n"
+                               "  --format csv|jsonl  CSV with a header row (default) or JSON "
+                               "lines\n"
+                               "  --measurements  the measured samples instead of the events\n");
     if (spec.password)
         text +=
             QStringLiteral("  --password P    log in with password P (the dimmer is protected)\n");
@@ -216,6 +281,12 @@ QString commandHelp(const CommandSpec &spec)
         text += QStringLiteral("Exit status: 0 success, 1 device, network or file failure (with "
                                "--verify also a\ndimmer that does not hold what was sent), 2 "
                                "usage error.\n");
+    else if (spec.kind == CtlCommand::Watch)
+        text += QStringLiteral("Exit status: 0 stopped by SIGINT or SIGTERM, 1 the search failed, "
+                               "2 usage error.\n");
+    else if (spec.kind == CtlCommand::Log)
+        text += QStringLiteral("Exit status: 0 success, 1 the show log cannot be read, 2 usage "
+                               "error.\n");
     else if (spec.kind == CtlCommand::Restore)
         text += QStringLiteral("Exit status: 0 every dimmer restored (or unchanged), 1 any "
                                "dimmer failed or not\nfound, or DIR unusable, 2 usage error.\n");
@@ -292,6 +363,31 @@ bool checkLabel(const QString &text, QString &reason)
 
 } // namespace
 
+bool CtlCommand::parseTime(const QString &text, const QDateTime &now, QDateTime &time)
+{
+    static const QRegularExpression span(QStringLiteral("^(\\d+)([smhd])$"));
+    const QRegularExpressionMatch m = span.match(text.trimmed());
+    if (m.hasMatch()) {
+        const qint64 n = m.captured(1).toLongLong();
+        const QChar unit = m.captured(2).at(0);
+        const qint64 seconds = unit == QLatin1Char('s')   ? n
+                               : unit == QLatin1Char('m') ? n * 60
+                               : unit == QLatin1Char('h') ? n * 3600
+                                                          : n * 86400;
+        time = now.addSecs(-seconds);
+        return true;
+    }
+    QDateTime parsed = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    if (!parsed.isValid()) {
+        const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
+        if (!date.isValid())
+            return false;
+        parsed = QDateTime(date, QTime(0, 0), Qt::LocalTime);
+    }
+    time = parsed;
+    return true;
+}
+
 QString CtlCommand::usage()
 {
     QString text = QStringLiteral("Usage: %1 <command> [options]\n\nCommands:\n").arg(Program);
@@ -341,6 +437,16 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
                                              QStringLiteral("DIR"));
     const QCommandLineOption verifyOption(QStringLiteral("verify"));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption jsonlOption(QStringLiteral("jsonl"));
+    const QCommandLineOption metricsOption(QStringLiteral("metrics-file"), QString(),
+                                           QStringLiteral("FILE"));
+    const QCommandLineOption sinceOption(QStringLiteral("since"), QString(), QStringLiteral("T"));
+    const QCommandLineOption untilOption(QStringLiteral("until"), QString(), QStringLiteral("T"));
+    const QCommandLineOption eventOption(QStringLiteral("event"), QString(), QStringLiteral("E"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(),
+                                          QStringLiteral("csv|jsonl"));
+    const QCommandLineOption measurementsOption(QStringLiteral("measurements"));
     const bool rigCommand = spec->kind == Download || spec->kind == Status;
     parser.addOption(helpOption);
     parser.addOption(verboseOption);
@@ -364,6 +470,21 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         parser.addOption(targetOption);
         parser.addOption(waitOption);
         parser.addOption(interfaceOption);
+    }
+    if (spec->kind == Watch || spec->kind == Log) {
+        parser.addOption(targetOption);
+        parser.addOption(dbOption);
+    }
+    if (spec->kind == Watch) {
+        parser.addOption(jsonlOption);
+        parser.addOption(metricsOption);
+    }
+    if (spec->kind == Log) {
+        parser.addOption(sinceOption);
+        parser.addOption(untilOption);
+        parser.addOption(eventOption);
+        parser.addOption(formatOption);
+        parser.addOption(measurementsOption);
     }
 
     QStringList rest = arguments;
@@ -533,6 +654,59 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     }
     case ClearErrors:
         break;
+    case Watch:
+    case Log: {
+        const QStringList targets = parser.values(targetOption);
+        for (const QString &target : targets) {
+            QHostAddress address;
+            if (!parseIpv4(target, address))
+                return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(target),
+                                  shortUsage, message);
+            result.targets.append(address);
+        }
+        result.dbFile = parser.value(dbOption);
+        if (parser.isSet(dbOption) && result.dbFile.isEmpty())
+            return usageError(QStringLiteral("--db needs a file"), shortUsage, message);
+        if (spec->kind == Watch) {
+            result.jsonl = parser.isSet(jsonlOption);
+            result.metricsFile = parser.value(metricsOption);
+            if (parser.isSet(metricsOption) && result.metricsFile.isEmpty())
+                return usageError(QStringLiteral("--metrics-file needs a file"), shortUsage,
+                                  message);
+            break;
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        if (parser.isSet(sinceOption) && !parseTime(parser.value(sinceOption), now, result.since))
+            return usageError(QStringLiteral("--since '%1' is neither an ISO 8601 time nor a "
+                                             "span like 30m, 12h or 2d")
+                                  .arg(parser.value(sinceOption)),
+                              shortUsage, message);
+        if (parser.isSet(untilOption) && !parseTime(parser.value(untilOption), now, result.until))
+            return usageError(QStringLiteral("--until '%1' is neither an ISO 8601 time nor a "
+                                             "span like 30m, 12h or 2d")
+                                  .arg(parser.value(untilOption)),
+                              shortUsage, message);
+        const QStringList words = ShowEvent::eventWords();
+        for (const QString &event : parser.values(eventOption)) {
+            if (!words.contains(event))
+                return usageError(QStringLiteral("unknown event '%1'; events are %2")
+                                      .arg(event, words.join(QStringLiteral(", "))),
+                                  shortUsage, message);
+            result.events.append(event);
+        }
+        const QString format = parser.value(formatOption);
+        if (parser.isSet(formatOption) && format != QLatin1String("csv") &&
+            format != QLatin1String("jsonl"))
+            return usageError(QStringLiteral("--format is csv or jsonl, not '%1'").arg(format),
+                              shortUsage, message);
+        result.jsonl = format == QLatin1String("jsonl");
+        result.measurements = parser.isSet(measurementsOption);
+        if (result.measurements && !result.events.isEmpty())
+            return usageError(QStringLiteral("--event chooses events; --measurements prints "
+                                             "samples"),
+                              shortUsage, message);
+        break;
+    }
     case Diff: {
         result.file = positionals.at(1);
         const QString first = positionals.at(0);

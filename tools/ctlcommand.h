@@ -3,6 +3,7 @@
 #include "discoveryscope.h"
 #include "hostnetwork.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -13,7 +14,7 @@
 class CtlCommand
 {
 public:
-    enum Kind { Discover, Download, Upload, Status, Label, ClearErrors, Diff, Restore };
+    enum Kind { Discover, Download, Upload, Status, Label, ClearErrors, Diff, Restore, Watch, Log };
     enum ParseResult { Run, Help, UsageError };
 
     static constexpr int DefaultDiscoverWaitMs = 10000;
@@ -36,6 +37,17 @@ public:
     bool dryRun = false;         // restore: compare only, send nothing
     int waitMs = DefaultDiscoverWaitMs;
     bool verbose = false;
+    QString dbFile;            // watch, log: the show log (empty: the window's)
+    bool jsonl = false;        // watch: events as JSON lines; log: --format jsonl
+    QString metricsFile;       // watch: the Prometheus text file rewritten after every round
+    QDateTime since, until;    // log: the span (invalid = open)
+    QStringList events;        // log: only these event words
+    bool measurements = false; // log: the samples instead of the events
+
+    // A time for --since/--until: ISO 8601 (a date, a local date and time, or
+    // one with its offset) or a span back from `now` ("90s", "30m", "12h",
+    // "2d"). False when it is neither.
+    static bool parseTime(const QString &text, const QDateTime &now, QDateTime &time);
 
     // `arguments` as QCoreApplication::arguments() gives them, program first.
     // Run: `command` is filled. Help: `message` is the help text for standard

@@ -176,6 +176,8 @@ void CtlSession::connected()
         break;
     case CtlCommand::Discover:
     case CtlCommand::Restore: // a session of its own
+    case CtlCommand::Watch:
+    case CtlCommand::Log:
         break;
     }
 }
@@ -314,6 +316,8 @@ void CtlSession::commandDone()
     case CtlCommand::Status:
     case CtlCommand::Discover:
     case CtlCommand::Restore:
+    case CtlCommand::Watch:
+    case CtlCommand::Log:
         return;
     }
 }

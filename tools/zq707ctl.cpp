@@ -4,9 +4,12 @@
 
 #include "connectionmanager.h"
 #include "ctlcommand.h"
+#include "ctllog.h"
 #include "ctlrestoresession.h"
 #include "ctlrigsession.h"
 #include "ctlsession.h"
+#include "ctlsignals.h"
+#include "ctlwatchsession.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -57,6 +60,10 @@ int main(int argc, char *argv[])
     s_verbose = command.verbose;
     s_defaultHandler = qInstallMessageHandler(messageHandler);
 
+    // The show log is read without the network.
+    if (command.kind == CtlCommand::Log)
+        return runLogCommand(command, stdout, stderr);
+
     QThread worker;
     ConnectionManager *manager = ConnectionManager::instance();
     if (!command.targets.isEmpty())
@@ -75,6 +82,14 @@ int main(int argc, char *argv[])
         CtlRestoreSession session(manager, command);
         QObject::connect(&session, &CtlRestoreSession::finished, &app, done);
         QTimer::singleShot(0, &session, &CtlRestoreSession::start);
+        app.exec();
+    } else if (command.kind == CtlCommand::Watch) {
+        CtlWatchSession session(manager, command);
+        CtlSignals signalWatcher;
+        QObject::connect(&signalWatcher, &CtlSignals::terminationRequested, &session,
+                         &CtlWatchSession::stop);
+        QObject::connect(&session, &CtlWatchSession::finished, &app, done);
+        QTimer::singleShot(0, &session, &CtlWatchSession::start);
         app.exec();
     } else if (command.all) {
         CtlRigSession session(manager, command);
