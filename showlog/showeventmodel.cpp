@@ -223,6 +223,11 @@ QString ShowEventModel::dimmerText(const QHostAddress &address, const QString &n
     return name.isEmpty() ? ip : QStringLiteral("%1 (%2)").arg(name, ip);
 }
 
+QString ShowEventModel::plural(QString text, int n)
+{
+    return text.replace(QLatin1String("(s)"), n == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString ShowEventModel::durationText(double seconds)
 {
     if (seconds < 0 || std::isnan(seconds))

@@ -61,6 +61,9 @@ public:
     static QString placeText(const QString &place);
     static QString stateText(const QString &state);
     static QString dimmerText(const QHostAddress &address, const QString &name);
+    // A count text of tr(..., n) in English too, where no catalogue gives
+    // the plural: "(s)" of the source text becomes "" for one, "s" otherwise.
+    static QString plural(QString text, int n);
     // "45 s", "12 min 05 s", "2 h 03 min"; empty for a negative duration.
     static QString durationText(double seconds);
 

@@ -262,7 +262,8 @@ void ShowLogTab::updateCount()
         return;
     }
     const int active = m_model->activeCount();
-    QString text = tr("%n event(s)", nullptr, m_model->totalCount());
+    QString text = ShowEventModel::plural(tr("%n event(s)", nullptr, m_model->totalCount()),
+                                          m_model->totalCount());
     if (active > 0 && !ui->chBActive->isChecked())
         text += QStringLiteral(", ") + tr("%n still active", nullptr, active);
     ui->lbCount->setText(text);
@@ -288,7 +289,8 @@ void ShowLogTab::eventsRecorded(const QList<ShowEvent> &events)
     if (errors > 0) {
         m_unacknowledged += errors;
         ui->pBAcknowledge->setEnabled(true);
-        ui->lbUnacknowledged->setText(tr("%n unacknowledged error(s)", nullptr, m_unacknowledged));
+        ui->lbUnacknowledged->setText(ShowEventModel::plural(
+            tr("%n unacknowledged error(s)", nullptr, m_unacknowledged), m_unacknowledged));
         emit titleChanged(title());
         if (outOfSight() && m_notifier && m_notifier->available()) {
             QString text = first;
@@ -370,7 +372,8 @@ bool ShowLogTab::exportEvents(const QString &fileName)
             tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
         return false;
     }
-    emit statusMessage(tr("%n event(s) exported to %1", nullptr, events.size())
+    emit statusMessage(ShowEventModel::plural(
+                           tr("%n event(s) exported to %1", nullptr, events.size()), events.size())
                            .arg(QDir::toNativeSeparators(fileName)));
     return true;
 }
@@ -398,7 +401,9 @@ bool ShowLogTab::exportMeasurements(const QString &fileName)
             tr("Could not write %1:\n%2").arg(QDir::toNativeSeparators(fileName), error));
         return false;
     }
-    emit statusMessage(tr("%n measurement(s) exported to %1", nullptr, samples.size())
-                           .arg(QDir::toNativeSeparators(fileName)));
+    emit statusMessage(
+        ShowEventModel::plural(tr("%n measurement(s) exported to %1", nullptr, samples.size()),
+                               samples.size())
+            .arg(QDir::toNativeSeparators(fileName)));
     return true;
 }

@@ -138,11 +138,12 @@ void TrendView::load()
     m_spanTo = until;
     for (TrendPlot *p : m_plots)
         p->setSpan(from, until);
-    ui->lbReadout->setText(samples.isEmpty()
-                               ? tr("No measurements of %1 in this span.")
-                                     .arg(ShowEventModel::dimmerText(m_address, m_name))
-                               : tr("%1: %n sample(s)", nullptr, samples.size())
-                                     .arg(ShowEventModel::dimmerText(m_address, m_name)));
+    ui->lbReadout->setText(
+        samples.isEmpty() ? tr("No measurements of %1 in this span.")
+                                .arg(ShowEventModel::dimmerText(m_address, m_name))
+                          : ShowEventModel::plural(tr("%1: %n sample(s)", nullptr, samples.size()),
+                                                   samples.size())
+                                .arg(ShowEventModel::dimmerText(m_address, m_name)));
 }
 
 void TrendView::followTime(TrendPlot *source, double from, double to)
