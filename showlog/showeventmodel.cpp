@@ -12,9 +12,11 @@
 
 namespace {
 
-const QColor ErrorColor(0xc6, 0x28, 0x28);
-const QColor WarningColor(0xb2, 0x6a, 0x00);
-const QColor ActiveBackground(0xff, 0xe4, 0xe1);
+// Readable on the window's dark rows.
+const QColor ErrorColor(0xff, 0x5a, 0x52);
+const QColor WarningColor(0xff, 0xa7, 0x26);
+const QColor ActiveBackground(0x8b, 0x1a, 0x1a);
+const QColor ActiveText(0xff, 0xff, 0xff);
 
 } // namespace
 
@@ -110,6 +112,8 @@ QVariant ShowEventModel::data(const QModelIndex &index, int role) const
             return tr("Still active: raised and not cleared yet");
         break;
     case Qt::ForegroundRole:
+        if (active)
+            return QBrush(ActiveText);
         if (index.column() == WhatColumn || index.column() == StateColumn) {
             if (e.state == QLatin1String("cleared"))
                 break;

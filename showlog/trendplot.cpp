@@ -16,6 +16,7 @@
 #include <qwt_plot_marker.h>
 #include <qwt_plot_panner.h>
 #include <qwt_plot_zoomer.h>
+#include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
@@ -41,6 +42,8 @@ QColor eventColor(const ShowEvent &e)
 // Samples of a poll every few seconds, or folded minute rows: a pair is
 // joined unless it is much further apart than the pairs beside it.
 constexpr double ShortestGapMs = 10000;
+constexpr int LegendWidth = 110;
+constexpr int ValueScaleWidth = 44;
 // The readout shows a sample up to this far from the cursor.
 constexpr double ReadoutReachMs = 90000;
 
@@ -100,7 +103,12 @@ TrendPlot::TrendPlot(const QString &title, const QString &unit, QWidget *parent)
     setTitle(heading);
     setCanvasBackground(Qt::white);
     setAutoReplot(false);
-    insertLegend(new QwtLegend(), QwtPlot::RightLegend);
+    // Legends and value scales of one width, so that the plots stacked in a
+    // trend view share their time axis to the pixel.
+    auto *legend = new QwtLegend();
+    legend->setFixedWidth(LegendWidth);
+    insertLegend(legend, QwtPlot::RightLegend);
+    axisScaleDraw(QwtPlot::yLeft)->setMinimumExtent(ValueScaleWidth);
 
     auto *scaleDraw = new QwtDateScaleDraw(Qt::LocalTime);
     scaleDraw->setDateFormat(QwtDate::Second, QStringLiteral("HH:mm:ss"));
@@ -178,7 +186,7 @@ void TrendPlot::setEvents(const QList<ShowEvent> &events, bool labelled)
         Qt::PenStyle style = e.state == QLatin1String("cleared") ? Qt::DashLine : Qt::SolidLine;
         mark->setLinePen(color, 1, style);
         mark->setXValue(QwtDate::toDouble(e.time));
-        if (labelled) {
+        if (labelled && !e.isCleared()) {
             QString text = ShowEventModel::eventText(e.event);
             if (!e.place.isEmpty())
                 text += QStringLiteral(" ") + ShowEventModel::placeText(e.place);

@@ -11,9 +11,10 @@
 
 namespace {
 
-// Events drawn with their names; beyond this the marks stay unlabelled so
-// that the curves remain readable.
-constexpr int MaxLabelledEvents = 40;
+// Events drawn with their names (the beginnings and single happenings; a
+// clear is the dashed line); beyond this the marks stay unlabelled so that
+// the curves remain readable.
+constexpr int MaxLabelledEvents = 12;
 // Events marked on the time axis at most.
 constexpr int MaxEventMarks = 2000;
 
@@ -125,7 +126,9 @@ void TrendView::load()
 
     // Oldest first, so that the marks are drawn in time order.
     std::reverse(events.begin(), events.end());
-    const bool labelled = events.size() <= MaxLabelledEvents;
+    const bool labelled = std::count_if(events.begin(), events.end(), [](const ShowEvent &e) {
+                              return !e.isCleared();
+                          }) <= MaxLabelledEvents;
     for (int i = 0; i < PlotCount; ++i)
         m_plots[i]->setEvents(events, labelled && i == Voltages);
 
