@@ -47,6 +47,8 @@ QStringList schemaVersion1()
         QStringLiteral("CREATE INDEX events_by_time ON events(t)"),
         QStringLiteral("CREATE INDEX events_by_dimmer ON events(dimmer, t)"),
         QStringLiteral("CREATE INDEX events_open ON events(dimmer, event, place) WHERE open = 1"),
+        // The tab's order: alarms still active first, then newest first.
+        QStringLiteral("CREATE INDEX events_by_state ON events(open, t)"),
     };
     QStringList sampleDefs;
     for (const char *c : ValueColumns)
@@ -66,7 +68,7 @@ QStringList schemaVersion1()
     return sql;
 }
 
-QString translate(const char *text)
+QString localized(const char *text)
 {
     return QCoreApplication::translate("HistoryStore", text);
 }
@@ -101,7 +103,8 @@ bool migrate(QSqlDatabase &db, QString *error, bool *newer)
     }
     if (from > HistoryStore::SchemaVersion) {
         *newer = true;
-        *error = translate("The show log was written by a newer version of the program.");
+        *error = localized(QT_TRANSLATE_NOOP(
+            "HistoryStore", "The show log was written by a newer version of the program."));
         return false;
     }
     if (from == HistoryStore::SchemaVersion)
@@ -150,23 +153,28 @@ QString reason(const QSqlError &error)
     const int primary = code.toInt() & 0xff;
     switch (primary) {
     case 13: // SQLITE_FULL
-        return translate("The disk is full.");
+        return localized(QT_TRANSLATE_NOOP("HistoryStore", "The disk is full."));
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return translate("The file is locked by another program.");
+        return localized(
+            QT_TRANSLATE_NOOP("HistoryStore", "The file is locked by another program."));
     case 14: // SQLITE_CANTOPEN
     case 23: // SQLITE_AUTH
     case 8:  // SQLITE_READONLY
-        return translate("The file cannot be opened (%1).").arg(detail);
+        return localized(QT_TRANSLATE_NOOP("HistoryStore", "The file cannot be opened (%1)."))
+            .arg(detail);
     case 26: // SQLITE_NOTADB
     case 11: // SQLITE_CORRUPT
-        return translate("The file is not a show log or is damaged.");
+        return localized(
+            QT_TRANSLATE_NOOP("HistoryStore", "The file is not a show log or is damaged."));
     default:
         if (detail.contains(QLatin1String("locked"), Qt::CaseInsensitive))
-            return translate("The file is locked by another program.");
+            return localized(
+                QT_TRANSLATE_NOOP("HistoryStore", "The file is locked by another program."));
         if (detail.contains(QLatin1String("full"), Qt::CaseInsensitive))
-            return translate("The disk is full.");
-        return translate("The file cannot be written (%1).").arg(detail);
+            return localized(QT_TRANSLATE_NOOP("HistoryStore", "The disk is full."));
+        return localized(QT_TRANSLATE_NOOP("HistoryStore", "The file cannot be written (%1)."))
+            .arg(detail);
     }
 }
 
@@ -212,8 +220,9 @@ void HistoryWriter::open(const QString &path, const HistoryLimits &limits)
     m_limits = limits;
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath())) {
-        fail(translate("The file cannot be opened (%1).")
-                 .arg(translate("no folder %1").arg(info.absolutePath())));
+        fail(localized(QT_TRANSLATE_NOOP("HistoryStore", "The file cannot be opened (%1)."))
+                 .arg(localized(QT_TRANSLATE_NOOP("HistoryStore", "no folder %1"))
+                          .arg(info.absolutePath())));
         return;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -233,7 +242,8 @@ void HistoryWriter::open(const QString &path, const HistoryLimits &limits)
     // A statement left open would hold up every COMMIT.
     q.finish();
     if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        fail(translate("The file is locked by another program."));
+        fail(
+            localized(QT_TRANSLATE_NOOP("HistoryStore", "The file is locked by another program.")));
         return;
     }
     // In WAL mode NORMAL loses nothing committed when the program dies; only

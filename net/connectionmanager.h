@@ -104,8 +104,6 @@ signals:
     // "program", "curve 7", "general block", "log-in") after `written` blocks had
     // been taken; emitted before the error message of sendConfig.
     void uploadFailed(QHostAddress addr, QString step, int written);
-    // An upload to `addr` was taken whole by the dimmer (before any read-back).
-    void uploadSucceeded(QHostAddress addr);
     // The answers of a search of the one address `addr` (searchAddress).
     void addressSearched(QHostAddress addr, QList<DeviceInfo> _devs);
     // A download of `addr` has ended: on success just after its appendConfig,
@@ -124,6 +122,8 @@ signals:
     // did not come back on its new address, the connection went, the
     // download failed. An upload that failed itself brings uploadFailed instead.
     void uploadCheckFailed(QHostAddress addr, QString reason);
+    // An upload to `addr` was taken whole by the dimmer (before any read-back).
+    void uploadSucceeded(QHostAddress addr);
 
 public slots:
     void searchDevices();

@@ -120,8 +120,8 @@ SimOptions::Outcome SimOptions::parse(const QStringList &arguments, SimOptions &
                        rememberLogin, alarm,        answerDelay, lateAnswers,  split,
                        splitPause,    noAnswer,     refuseAll,   garbage,      loseWrites,
                        dropAfter,     faultCommands});
-    addShowOptions(parser);
 
+    addShowOptions(parser);
     if (!parser.parse(arguments)) {
         message = parser.errorText();
         return Outcome::Error;

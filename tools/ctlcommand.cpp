@@ -282,8 +282,7 @@ QString commandHelp(const CommandSpec &spec)
                                "--verify also a\ndimmer that does not hold what was sent), 2 "
                                "usage error.\n");
     else if (spec.kind == CtlCommand::Watch)
-        text += QStringLiteral("Exit status: 0 stopped by SIGINT or SIGTERM, 1 the search failed, "
-                               "2 usage error.\n");
+        text += QStringLiteral("Exit status: 0 stopped by SIGINT or SIGTERM, 2 usage error.\n");
     else if (spec.kind == CtlCommand::Log)
         text += QStringLiteral("Exit status: 0 success, 1 the show log cannot be read, 2 usage "
                                "error.\n");

@@ -9,11 +9,13 @@
 #include "showrecorder.h"
 
 #include <QProcess>
-#include <csignal>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -22,7 +24,7 @@ const QHostAddress Rack(QStringLiteral("10.0.0.21"));
 const QHostAddress Stage(QStringLiteral("10.0.0.22"));
 
 ShowEvent showEvent(const QHostAddress &a, int atS, const QString &word, const QString &place,
-                const QString &state, double duration = -1)
+                    const QString &state, double duration = -1)
 {
     ShowEvent e;
     e.time = Start.addSecs(atS);
@@ -97,7 +99,9 @@ private slots:
     void killedWriterLeavesAnIntactFile();
     void unavailableOnce_data();
     void unavailableOnce();
+    void fullStoreStopsWritingButNotTheRecorder_data();
     void fullStoreStopsWritingButNotTheRecorder();
+    void recorderWritesOneRoundPerPoll();
 };
 
 void TestHistoryStore::writtenAndReadBack()
@@ -338,14 +342,32 @@ void TestHistoryStore::unavailableOnce()
     }
 }
 
+void TestHistoryStore::fullStoreStopsWritingButNotTheRecorder_data()
+{
+    QTest::addColumn<bool>("smallDisk");
+    // A store that may not grow past one megabyte is full as a small disk is.
+    QTest::newRow("size limit") << false;
+    // A real small disk: a tmpfs of 512 KiB in a mount namespace of this
+    // test's own (where the test may make one).
+    QTest::newRow("small tmpfs") << true;
+}
+
 void TestHistoryStore::fullStoreStopsWritingButNotTheRecorder()
 {
-    // A store that may not grow past one megabyte is full as a small disk is.
+    QFETCH(bool, smallDisk);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("showlog.sqlite"));
-    HistoryStore store;
     HistoryLimits limits;
-    limits.maxSizeMB = 1;
+    if (smallDisk) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=512k") !=
+                0)
+            QSKIP("no mount namespace for a small tmpfs here");
+    } else {
+        limits.maxSizeMB = 1;
+    }
+    HistoryStore store;
     QVERIFY(openAndWait(store, path, limits));
     ShowRecorder recorder(&store);
     QSignalSpy unavailable(&store, &HistoryStore::unavailable);
@@ -369,6 +391,59 @@ void TestHistoryStore::fullStoreStopsWritingButNotTheRecorder()
     QCOMPARE(unavailable.size(), 1);
     store.close();
     QCOMPARE(integrity(path), QStringLiteral("ok"));
+    if (smallDisk)
+        ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+}
+
+void TestHistoryStore::recorderWritesOneRoundPerPoll()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("showlog.sqlite"));
+    HistoryStore store;
+    QVERIFY(openAndWait(store, path));
+    ShowRecorder recorder(&store);
+    QDateTime clock = Start;
+    recorder.setClock([&clock] { return clock; });
+    QSignalSpy committed(&store, &HistoryStore::roundCommitted);
+    QSignalSpy derived(&recorder, &ShowRecorder::eventsDerived);
+
+    StatusInfo rack, stage;
+    rack.name = QStringLiteral("Balcony");
+    stage.name = QStringLiteral("Stage left");
+    // Round 1: nobody is known yet, so each answer is a round of its own.
+    recorder.onDeviceStatus(Rack, rack);
+    recorder.onDeviceStatus(Stage, stage);
+    QTRY_COMPARE_WITH_TIMEOUT(committed.size(), 2, 10000);
+    // Round 2: an overload on the rack, a send the window saw.
+    clock = Start.addSecs(3);
+    rack.errors.overload[3] = 1;
+    recorder.onDeviceStatus(Rack, rack);
+    recorder.recordErrorsCleared(Stage);
+    QTest::qWait(50);
+    QCOMPARE(committed.size(), 2); // the round waits for the stage
+    recorder.onDeviceStatus(Stage, stage);
+    QTRY_COMPARE_WITH_TIMEOUT(committed.size(), 3, 10000);
+    // Round 3: the stage's connection goes; the rack alone makes the round.
+    clock = Start.addSecs(6);
+    recorder.onConnectionError(Stage, QAbstractSocket::RemoteHostClosedError);
+    recorder.onDeviceStatus(Rack, rack);
+    QTRY_COMPARE_WITH_TIMEOUT(committed.size(), 4, 10000);
+    QCOMPARE(recorder.isUp(Stage), false);
+    QCOMPARE(recorder.activeAlarms().size(), 1);
+
+    HistoryReader reader;
+    QVERIFY(reader.open(path));
+    QStringList rows;
+    for (const ShowEvent &e : reader.eventsInOrder(EventFilter()))
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(Start.secsTo(e.time))
+                    .arg(e.name, e.event, e.place, e.state);
+    QCOMPARE(rows,
+             (QStringList{"3 Balcony overload channel 4 raised", "3 Stage left errorsCleared  ",
+                          "6 Stage left connectionLost  raised"}));
+    QCOMPARE(reader.measurements(Rack, QDateTime(), QDateTime()).size(), 3);
+    QCOMPARE(reader.measurements(Stage, QDateTime(), QDateTime()).size(), 2);
+    QCOMPARE(derived.size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)
