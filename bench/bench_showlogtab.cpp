@@ -152,6 +152,26 @@ int main(int argc, char *argv[])
                                    QFileInfo(path).size() / 1e6);
     }
 
+    // The store's read side alone, as the table asks it.
+    {
+        HistoryReader reader;
+        reader.open(path);
+        EventFilter every;
+        EventFilter active;
+        active.activeOnly = true;
+        report("reader: count of every event", timed([&] { reader.eventCount(every); }), 150);
+        report("reader: count of the active ones", timed([&] { reader.eventCount(active); }), 150);
+        report("reader: first page, active first",
+               timed([&] { reader.events(every, ShowEventModel::PageSize, 0, true); }), 150);
+        report("reader: a page at row 90 000",
+               timed([&] { reader.events(every, ShowEventModel::PageSize, 90000, true); }), 150);
+        report("reader: first page, newest first",
+               timed([&] { reader.events(every, ShowEventModel::PageSize, 0, false); }), 150);
+        report("reader: a page at row 90 000, newest first",
+               timed([&] { reader.events(every, ShowEventModel::PageSize, 90000, false); }), 150);
+        report("reader: the dimmers", timed([&] { reader.dimmers(); }), 150);
+    }
+
     QTabWidget tabs;
     tabs.resize(1200, 800);
     tabs.show();
@@ -193,21 +213,22 @@ int main(int argc, char *argv[])
            }),
            150);
 
-    // Paging down the whole table, as the scroll bar dragged to the end does.
+    // Paging down the table as the scroll bar dragged down does: the first
+    // forty pages, each read as the view reaches the end of the rows loaded.
     auto *table = tab->findChild<QTableView *>(QStringLiteral("tVEvents"));
     ShowEventModel *model = tab->model();
     int pages = 0;
     double worst = 0;
     const double all = timed([&] {
-        while (model->canFetchMore(QModelIndex())) {
+        while (model->canFetchMore(QModelIndex()) && pages < 40) {
             worst = std::max(worst, timed([&] { model->fetchMore(QModelIndex()); }));
             ++pages;
         }
     });
     out() << QString::asprintf(
-        "paging through %d rows: %d pages, %.1f ms in all, worst page %.1f ms\n", model->rowCount(),
+        "paging down to row %d: %d pages, %.1f ms in all, worst page %.1f ms\n", model->rowCount(),
         pages, all, worst);
-    report("scrolling to the last row", timed([&] {
+    report("scrolling to the last row loaded", timed([&] {
                table->scrollToBottom();
                settle();
            }),

@@ -40,14 +40,40 @@ void ShowEventModel::load(int rows)
     m_rows.clear();
     m_total = 0;
     m_active = 0;
+    m_readFromStore = 0;
     if (m_reader) {
         m_total = m_reader->eventCount(m_filter);
+        // The alarms still active first, read at once (there are few); the
+        // rest newest first a page at a time, those active already shown
+        // skipped. Reading in time order lets the store walk its time index
+        // rather than sort every event for each page.
         EventFilter active = m_filter;
         active.activeOnly = true;
-        m_active = m_filter.activeOnly ? m_total : m_reader->eventCount(active);
-        m_rows = m_reader->events(m_filter, qMin(rows, m_total), 0, true);
+        m_rows = m_reader->events(active, -1, 0, false);
+        m_active = m_rows.size();
+        if (m_filter.activeOnly)
+            m_total = m_active;
+        while (m_rows.size() < qMin(rows, m_total)) {
+            bool more = false;
+            m_rows += readPage(&more);
+            if (!more)
+                break;
+        }
     }
     endResetModel();
+}
+
+QList<ShowEvent> ShowEventModel::readPage(bool *more)
+{
+    const QList<ShowEvent> page = m_reader->events(m_filter, PageSize, m_readFromStore, false);
+    m_readFromStore += page.size();
+    QList<ShowEvent> rows;
+    for (const ShowEvent &e : page) {
+        if (!e.active)
+            rows.append(e);
+    }
+    *more = !page.isEmpty();
+    return rows;
 }
 
 int ShowEventModel::rowCount(const QModelIndex &parent) const
@@ -69,15 +95,17 @@ void ShowEventModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int count = qMin(PageSize, m_total - int(m_rows.size()));
-    const QList<ShowEvent> page = m_reader->events(m_filter, count, m_rows.size(), true);
-    if (page.isEmpty()) {
+    bool more = false;
+    const QList<ShowEvent> rows = readPage(&more);
+    if (!more) {
         // The store holds fewer than it counted (retention ran meanwhile).
         m_total = m_rows.size();
         return;
     }
-    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + page.size() - 1);
-    m_rows += page;
+    if (rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + rows.size() - 1);
+    m_rows += rows;
     endInsertRows();
 }
 

@@ -69,10 +69,15 @@ public:
 
 private:
     void load(int rows);
+    // The next page of the store in time order, without the active alarms
+    // (shown first already); `more` false when the store had no more.
+    QList<ShowEvent> readPage(bool *more);
 
     const HistoryReader *m_reader = nullptr;
     EventFilter m_filter;
     QList<ShowEvent> m_rows;
     int m_total = 0;
     int m_active = 0;
+    // Rows of the store read so far in time order (those active skipped).
+    int m_readFromStore = 0;
 };

@@ -48,7 +48,7 @@ ShowLogTab::ShowLogTab(QWidget *parent)
     QHeaderView *columns = table->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Interactive);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {15, 16, 15, 8, 11, 9};
+    const int widths[] = {15, 15, 14, 8, 11, 9};
     for (int c = 0; c < ShowEventModel::ColumnCount; ++c)
         columns->resizeSection(c, widths[c] * em);
 

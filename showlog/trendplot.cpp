@@ -7,11 +7,11 @@
 #include <qwt_date.h>
 #include <qwt_date_scale_draw.h>
 #include <qwt_date_scale_engine.h>
-#include <qwt_legend.h>
 #include <qwt_picker_machine.h>
 #include <qwt_plot_canvas.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
+#include <qwt_plot_legenditem.h>
 #include <qwt_plot_magnifier.h>
 #include <qwt_plot_marker.h>
 #include <qwt_plot_panner.h>
@@ -42,8 +42,8 @@ QColor eventColor(const ShowEvent &e)
 // Samples of a poll every few seconds, or folded minute rows: a pair is
 // joined unless it is much further apart than the pairs beside it.
 constexpr double ShortestGapMs = 10000;
-constexpr int LegendWidth = 110;
-constexpr int ValueScaleWidth = 44;
+constexpr int ValueScaleWidth = 56;
+constexpr int AntialiasedPoints = 2000;
 // The readout shows a sample up to this far from the cursor.
 constexpr double ReadoutReachMs = 90000;
 
@@ -103,11 +103,17 @@ TrendPlot::TrendPlot(const QString &title, const QString &unit, QWidget *parent)
     setTitle(heading);
     setCanvasBackground(Qt::white);
     setAutoReplot(false);
-    // Legends and value scales of one width, so that the plots stacked in a
-    // trend view share their time axis to the pixel.
-    auto *legend = new QwtLegend();
-    legend->setFixedWidth(LegendWidth);
-    insertLegend(legend, QwtPlot::RightLegend);
+    // Value scales of one width and the legend drawn inside the canvas, so
+    // that the plots stacked in a trend view share their time axis to the
+    // pixel and keep their height for the curves.
+    m_legend = new QwtPlotLegendItem;
+    m_legend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_legend->setMaxColumns(4);
+    m_legend->setBackgroundMode(QwtPlotLegendItem::LegendBackground);
+    m_legend->setBackgroundBrush(QColor(255, 255, 255, 200));
+    m_legend->setBorderPen(QPen(QColor(0xbb, 0xbb, 0xbb)));
+    m_legend->setBorderRadius(3);
+    m_legend->attach(this);
     axisScaleDraw(QwtPlot::yLeft)->setMinimumExtent(ValueScaleWidth);
 
     auto *scaleDraw = new QwtDateScaleDraw(Qt::LocalTime);
@@ -160,7 +166,9 @@ void TrendPlot::setSeries(const QList<Series> &series)
                 ++end;
             auto *curve = new QwtPlotCurve(s.name);
             curve->setPen(s.color, 1.5);
-            curve->setRenderHint(QwtPlotItem::RenderAntialiased);
+            // Smooth lines where they are few; an evening of samples is
+            // drawn plain, which is many times faster and looks the same.
+            curve->setRenderHint(QwtPlotItem::RenderAntialiased, n <= AntialiasedPoints);
             curve->setPaintAttribute(QwtPlotCurve::FilterPoints);
             curve->setItemAttribute(QwtPlotItem::Legend, start == 0);
             curve->setSamples(s.points.mid(start, end - start));
@@ -171,6 +179,8 @@ void TrendPlot::setSeries(const QList<Series> &series)
             start = end;
         } while (start < n);
     }
+    // One curve is named by the plot's title.
+    m_legend->setVisible(series.size() > 1);
     setAxisAutoScale(QwtPlot::yLeft);
     replot();
 }
@@ -190,9 +200,6 @@ void TrendPlot::setEvents(const QList<ShowEvent> &events, bool labelled)
             QString text = ShowEventModel::eventText(e.event);
             if (!e.place.isEmpty())
                 text += QStringLiteral(" ") + ShowEventModel::placeText(e.place);
-            if (!e.state.isEmpty())
-                text +=
-                    QStringLiteral(" (") + ShowEventModel::stateText(e.state) + QStringLiteral(")");
             QwtText label(text);
             label.setColor(color);
             QFont font = label.font();

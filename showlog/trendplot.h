@@ -10,6 +10,7 @@
 #include <qwt_plot.h>
 
 class QwtPlotCurve;
+class QwtPlotLegendItem;
 class QwtPlotMagnifier;
 class QwtPlotMarker;
 class QwtPlotPanner;
@@ -68,6 +69,7 @@ private:
     QList<Series> m_series;
     QList<QwtPlotCurve *> m_curves;
     QList<QwtPlotMarker *> m_marks;
+    QwtPlotLegendItem *m_legend = nullptr;
     TrendZoomer *m_zoomer = nullptr;
     QwtPlotPanner *m_panner = nullptr;
     QwtPlotMagnifier *m_magnifier = nullptr;
