@@ -169,6 +169,10 @@ int main(int argc, char *argv[])
                timed([&] { reader.events(every, ShowEventModel::PageSize, 0, false); }), 150);
         report("reader: a page at row 90 000, newest first",
                timed([&] { reader.events(every, ShowEventModel::PageSize, 90000, false); }), 150);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        report("reader: 12 hours of samples of one dimmer",
+               timed([&] { reader.measurements(dimmerAddress(3), now.addSecs(-13 * 3600), now); }),
+               150);
         report("reader: the dimmers", timed([&] { reader.dimmers(); }), 150);
     }
 

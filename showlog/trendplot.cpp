@@ -3,6 +3,7 @@
 #include "showeventmodel.h"
 
 #include <QLocale>
+#include <QPainter>
 #include <QPen>
 #include <qwt_date.h>
 #include <qwt_date_scale_draw.h>
@@ -17,6 +18,7 @@
 #include <qwt_plot_panner.h>
 #include <qwt_plot_zoomer.h>
 #include <qwt_scale_draw.h>
+#include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 #include <qwt_text.h>
 
@@ -60,7 +62,80 @@ bool joined(const QVector<QPointF> &p, int i)
     return gap <= qMax(ShortestGapMs, 3 * usual);
 }
 
+// More points than a plot has pixels across are drawn as each bucket's
+// lowest and highest sample: the same picture (a phase dropping for one poll
+// still shows) at a fraction of the cost.
+constexpr int DrawnBuckets = 1500;
+
+QVector<QPointF> drawn(const QVector<QPointF> &points)
+{
+    if (points.size() <= 2 * DrawnBuckets)
+        return points;
+    const double first = points.first().x();
+    const double width = (points.last().x() - first) / DrawnBuckets;
+    QVector<QPointF> out;
+    out.reserve(2 * DrawnBuckets + 2);
+    int i = 0;
+    while (i < points.size()) {
+        const int bucket = int((points.at(i).x() - first) / width);
+        int low = i, high = i;
+        int j = i + 1;
+        while (j < points.size() && int((points.at(j).x() - first) / width) == bucket) {
+            if (points.at(j).y() < points.at(low).y())
+                low = j;
+            if (points.at(j).y() > points.at(high).y())
+                high = j;
+            ++j;
+        }
+        out.append(points.at(qMin(low, high)));
+        if (low != high)
+            out.append(points.at(qMax(low, high)));
+        i = j;
+    }
+    return out;
+}
+
+// Beyond this many events the marks are drawn by one plot item rather than
+// a QwtPlotMarker each, which keeps a busy evening's trend quick to draw.
+constexpr int MaxMarkerItems = 150;
+
 } // namespace
+
+// Many event marks at once: a vertical line each, in the colour of its kind
+// (dashed where a condition cleared), drawn in one pass.
+class EventMarksItem : public QwtPlotItem
+{
+public:
+    EventMarksItem() { setZ(5); }
+    int rtti() const override { return QwtPlotItem::Rtti_PlotUserItem; }
+    void setEvents(const QList<ShowEvent> &events)
+    {
+        m_marks.clear();
+        m_marks.reserve(events.size());
+        for (const ShowEvent &e : events)
+            m_marks.append({QwtDate::toDouble(e.time), eventColor(e), e.isCleared()});
+    }
+    void draw(QPainter *painter, const QwtScaleMap &xMap, const QwtScaleMap &,
+              const QRectF &canvas) const override
+    {
+        for (const Mark &m : m_marks) {
+            const double x = xMap.transform(m.x);
+            if (x < canvas.left() || x > canvas.right())
+                continue;
+            painter->setPen(QPen(m.color, 1, m.cleared ? Qt::DashLine : Qt::SolidLine));
+            painter->drawLine(QPointF(x, canvas.top()), QPointF(x, canvas.bottom()));
+        }
+    }
+
+private:
+    struct Mark
+    {
+        double x;
+        QColor color;
+        bool cleared;
+    };
+    QVector<Mark> m_marks;
+};
 
 // The rubber band zoom, whose tracker shows the time and the values under
 // the cursor.
@@ -114,6 +189,8 @@ TrendPlot::TrendPlot(const QString &title, const QString &unit, QWidget *parent)
     m_legend->setBorderPen(QPen(QColor(0xbb, 0xbb, 0xbb)));
     m_legend->setBorderRadius(3);
     m_legend->attach(this);
+    m_manyMarks = new EventMarksItem;
+    m_manyMarks->attach(this);
     axisScaleDraw(QwtPlot::yLeft)->setMinimumExtent(ValueScaleWidth);
 
     auto *scaleDraw = new QwtDateScaleDraw(Qt::LocalTime);
@@ -171,7 +248,7 @@ void TrendPlot::setSeries(const QList<Series> &series)
             curve->setRenderHint(QwtPlotItem::RenderAntialiased, n <= AntialiasedPoints);
             curve->setPaintAttribute(QwtPlotCurve::FilterPoints);
             curve->setItemAttribute(QwtPlotItem::Legend, start == 0);
-            curve->setSamples(s.points.mid(start, end - start));
+            curve->setSamples(drawn(s.points.mid(start, end - start)));
             if (end - start == 1)
                 curve->setStyle(QwtPlotCurve::Dots);
             curve->attach(this);
@@ -189,6 +266,14 @@ void TrendPlot::setEvents(const QList<ShowEvent> &events, bool labelled)
 {
     qDeleteAll(m_marks);
     m_marks.clear();
+    m_manyMarks->setEvents(QList<ShowEvent>());
+    m_markCount = events.size();
+    if (events.size() > MaxMarkerItems) {
+        // A busy evening: every mark drawn by one item, without names.
+        m_manyMarks->setEvents(events);
+        replot();
+        return;
+    }
     for (const ShowEvent &e : events) {
         auto *mark = new QwtPlotMarker;
         mark->setLineStyle(QwtPlotMarker::VLine);

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <qwt_plot.h>
 
+class EventMarksItem;
 class QwtPlotCurve;
 class QwtPlotLegendItem;
 class QwtPlotMagnifier;
@@ -50,7 +51,7 @@ public:
     void showTime(double from, double to);
 
     const QList<Series> &series() const { return m_series; }
-    int eventMarkCount() const { return m_marks.size(); }
+    int eventMarkCount() const { return m_markCount; }
     // Each series' value at `x` (the nearest sample, when one is close),
     // as "L1 231 V  L2 229 V"; empty where there is none.
     QString valuesAt(double x) const;
@@ -69,6 +70,8 @@ private:
     QList<Series> m_series;
     QList<QwtPlotCurve *> m_curves;
     QList<QwtPlotMarker *> m_marks;
+    EventMarksItem *m_manyMarks = nullptr;
+    int m_markCount = 0;
     QwtPlotLegendItem *m_legend = nullptr;
     TrendZoomer *m_zoomer = nullptr;
     QwtPlotPanner *m_panner = nullptr;
