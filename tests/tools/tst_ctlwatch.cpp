@@ -4,6 +4,7 @@
 #include "ctlrunner.h"
 #include "simprocess.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -55,7 +56,12 @@ public:
         return true;
     }
     QStringList lines() const { return m_lines; }
-    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+    // Everything on standard error so far.
+    QString errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        return QString::fromUtf8(m_errors);
+    }
 
 private:
     void collect()
@@ -70,6 +76,7 @@ private:
 
     QProcess m_process;
     QByteArray m_pending;
+    QByteArray m_errors;
     QStringList m_lines;
 };
 
@@ -305,8 +312,10 @@ void TestCtlWatch::watchRecordsTheShowAndLogReadsIt()
 
 void TestCtlWatch::jsonLinesAndALostDimmerComingBack()
 {
+    // A show log that cannot be opened (a folder) is said once; the watch goes on.
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("show.sqlite"));
+    const QString db = dir.filePath(QStringLiteral("show.d"));
+    QVERIFY(QDir().mkpath(db));
     const QString address = QStringLiteral("127.0.123.20");
     auto sim = std::make_unique<SimProcess>();
     QVERIFY2(sim->start({"--address", address, "--name", "Booth", "--signal-lost", "24"}),
@@ -342,6 +351,8 @@ void TestCtlWatch::jsonLinesAndALostDimmerComingBack()
     }
     QVERIFY(watch.terminate(exitCode));
     QCOMPARE(exitCode, 0);
+    const QString errors = watch.errors();
+    QCOMPARE(errors.count(QStringLiteral("the show log is off")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCtlWatch)
