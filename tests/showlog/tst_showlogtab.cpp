@@ -5,7 +5,9 @@
 // status bar message of a store that cannot be written. The store lives in a
 // temporary folder and is filled directly through the history library.
 
+#include "channelswidget.h"
 #include "desktopnotifier.h"
+#include "devicewidget.h"
 #include "historystore.h"
 #include "modalanswerer.h"
 #include "showeventmodel.h"
@@ -13,6 +15,7 @@
 #include "showlogtab.h"
 #include "trendplot.h"
 #include "trendview.h"
+#include "uiresources.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -125,6 +128,7 @@ class TestShowLogTab : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { initUiResources(); }
     void init();
     void cleanup();
     void activeAlarmsFirst();
@@ -136,6 +140,7 @@ private slots:
     void exportEvents();
     void exportMeasurements();
     void unavailableStore();
+    void errorsClearedFromPanel();
 
 private:
     void write(const QList<ShowEvent> &events, const QList<MeasurementSample> &samples = {});
@@ -603,6 +608,37 @@ void TestShowLogTab::unavailableStore()
                    QStringLiteral("channel 1"), QStringLiteral("raised"))},
         {});
     QCOMPARE(log->tab()->model()->totalCount(), 0);
+}
+
+void TestShowLogTab::errorsClearedFromPanel()
+{
+    // CLEAR ERRORS on a dimmer's panel of the monitor is kept in the log.
+    QMainWindow window;
+    auto *tabs = new QTabWidget;
+    // The filter box lives in the preview's toolbar; here beside the tabs.
+    auto *box = new QComboBox(&window);
+    auto *panels = new ChannelsWidget(box);
+    tabs->addTab(panels, QStringLiteral("Summary"));
+    window.setCentralWidget(tabs);
+    DeviceInfo dimmer;
+    dimmer.name = QStringLiteral("Stage left");
+    dimmer.address = StageLeft;
+    dimmer.channelCount = 24;
+    panels->createDeviceWidgets({dimmer});
+    auto *log = new ShowLog(&window, tabs, nullptr, panels,
+                            m_dir->filePath(QStringLiteral("panels.sqlite")));
+    QSignalSpy opened(log->store(), &HistoryStore::opened);
+    QVERIFY(opened.wait(WaitMs));
+    QSignalSpy recorded(log->store(), &HistoryStore::eventsRecorded);
+    auto *clear =
+        panels->deviceWidget(StageLeft)->findChild<QPushButton *>(QStringLiteral("pBClearErrors"));
+    QVERIFY(clear);
+    clear->click();
+    QVERIFY(recorded.wait(WaitMs));
+    const QList<ShowEvent> events = recorded.at(0).at(0).value<QList<ShowEvent>>();
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).event, QStringLiteral("errorsCleared"));
+    QVERIFY(events.at(0).address.isEqual(StageLeft));
 }
 
 QTEST_MAIN(TestShowLogTab)
