@@ -1,10 +1,9 @@
 #include "showlogexport.h"
 
-#include <QLocale>
+#include "ipv4address.h"
+
 #include <QSaveFile>
 #include <QStringList>
-
-#include "ipv4address.h"
 
 namespace {
 
