@@ -474,6 +474,16 @@ void TestShowLogTab::trends()
     const QwtInterval shown = trend->plot(TrendView::Temperatures)->axisInterval(QwtPlot::xBottom);
     QCOMPARE(shown.minValue(), x - 10000);
     QCOMPARE(shown.maxValue(), x + 10000);
+
+    // A busy evening: every event still marked (by one item, unnamed).
+    QList<ShowEvent> sends;
+    for (int i = 0; i < 160; ++i)
+        sends.append(makeEvent(m_now.addSecs(-20 * i - 5), StageLeft, QStringLiteral("configSent"),
+                               QString(), QString()));
+    write(sends);
+    m_tab->findChild<QComboBox *>(QStringLiteral("cBSpan"))->setCurrentIndex(ShowLogTab::LastDay);
+    for (int p = 0; p < TrendView::PlotCount; ++p)
+        QCOMPARE(trend->plot(TrendView::Plot(p))->eventMarkCount(), 6 + 160);
 }
 
 void TestShowLogTab::exportEvents()
