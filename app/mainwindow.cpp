@@ -10,6 +10,7 @@
 #include "graphicpreviewwidget.h"
 #include "listcommands.h"
 #include "netmetatypes.h"
+#include "showlog.h"
 #include "transfercommands.h"
 #include "ui_mainwindow.h"
 #include "uiresources.h"
@@ -39,6 +40,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connectDiscovery();
     connectHelp();
     connectViews();
+    new ShowLog(this, ui->tabWidget, m_manager, m_channelsWidget);
 
     ui->tabWidget->setCurrentIndex(0);
     ui->tabEdit->setCurrentIndex(0);

@@ -125,6 +125,7 @@ void ChannelsWidget::createDeviceWidgets(QList<DeviceInfo> devs)
         connect(panel, &DeviceWidget::removeConnection, ConnectionManager::instance(),
                 &ConnectionManager::removeDeviceConnection, Qt::QueuedConnection);
         connect(panel, &DeviceWidget::removeConnection, this, &ChannelsWidget::removeDevice);
+        connect(panel, &DeviceWidget::clearErrorsInfo, this, &ChannelsWidget::errorsCleared);
         // Before the closing stretch.
         m_panelLayout->insertWidget(m_panelLayout->count() - 1, panel);
         m_panels.insert(key(dev.address), panel);

@@ -43,6 +43,8 @@ public:
 
 signals:
     void fullScreenReleased();
+    // The technician cleared a dimmer's errors from its panel.
+    void errorsCleared(QHostAddress addr);
 
 public slots:
     void createDeviceWidgets(QList<DeviceInfo> devs);

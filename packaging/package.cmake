@@ -72,8 +72,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/zq707")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The show log's SQLite driver is a Qt plug-in, which shlibdeps cannot see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite")
+# The show log's SQLite driver is a Qt plug-in, which shlibdeps cannot see;
+# Qwt, which draws its trends, is named as well for builds without shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5sql5-sqlite, libqwt-qt5-6")
 # The window's font, and the desktop's URL opener that shows the manual.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, xdg-utils")
 set(CPACK_SOURCE_GENERATOR TGZ)

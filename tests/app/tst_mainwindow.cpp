@@ -345,7 +345,10 @@ void TestMainWindow::startState()
     auto *tabWidget = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
     auto *tabEdit = window.findChild<QTabWidget *>(QStringLiteral("tabEdit"));
     QVERIFY(tabWidget && tabEdit);
-    QCOMPARE(tabWidget->count(), 2);
+    // Summary, Devices and the Show log.
+    QCOMPARE(tabWidget->count(), 3);
+    QCOMPARE(tabWidget->widget(2)->objectName(), QStringLiteral("tabShowLog"));
+    QCOMPARE(tabWidget->tabText(2), QStringLiteral("Show log"));
     QCOMPARE(tabWidget->currentIndex(), 0);
     QVERIFY(!tabEdit->isEnabled());
     QCOMPARE(list(window)->count(), 0);

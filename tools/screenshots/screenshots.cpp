@@ -4,14 +4,16 @@
 // discovery at them, and then works the window as a technician would:
 // Discover, tick every dimmer, type the password, fetch the configurations,
 // open a stage layout with placed channels, and visit every page. Each page is
-// grabbed into a PNG. Runs on the offscreen platform; nothing leaves the
-// loopback network.
+// grabbed into a PNG. The show log starts with an evening already recorded,
+// so that its table and trends have a show to tell. Runs on the offscreen platform; nothing leaves
+// the loopback network.
 //
 //   zq707-screenshots --sim PATH/zq707-sim --output DIR [--language en|pl]
 
 #include "appsetup.h"
 #include "discoveryscope.h"
 #include "graphicpreviewwidget.h"
+#include "historystore.h"
 #include "hostnetwork.h"
 #include "mainwindow.h"
 #include "networkdialog.h"
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,6 +51,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -182,6 +186,83 @@ QByteArray layoutDocument(const QImage &background)
     layout.insert(QStringLiteral("background"), QString::fromLatin1(png.toBase64()));
     layout.insert(QStringLiteral("channels"), channels);
     return QJsonDocument(layout).toJson();
+}
+
+// The last three hours of a show of the three dimmers, as the show log
+// would have kept them: a poll every three seconds with the supply drifting
+// and the racks warming up, and the evening's alarms, losses and sends.
+void recordEvening(const QDateTime &now, const QString &baseName)
+{
+    registerHistoryMetaTypes();
+    HistoryStore store;
+    store.open(HistoryStore::defaultPath());
+    const int showSeconds = 3 * 3600;
+    const QDateTime start = now.addSecs(-showSeconds);
+    const auto nameOf = [&](int k) { return QStringLiteral("%1 %2").arg(baseName).arg(k + 1); };
+    QList<ShowEvent> events;
+    const auto add = [&](int k, int second, const char *word, const QString &place,
+                         const char *state, double duration = -1) {
+        ShowEvent e;
+        e.time = start.addSecs(second);
+        e.address = QHostAddress(DimmerAddresses.at(k));
+        e.name = nameOf(k);
+        e.event = QLatin1String(word);
+        e.place = place;
+        e.state = QLatin1String(state);
+        e.durationS = duration;
+        events.append(e);
+    };
+    const auto condition = [&](int k, int second, int duration, const char *word,
+                               const QString &place) {
+        add(k, second, word, place, "raised");
+        add(k, second + duration, word, place, "cleared", duration);
+    };
+    add(0, 5 * 60, "configSent", QString(), "");
+    add(0, 5 * 60 + 4, "configChecked", QString(), "");
+    condition(0, 40 * 60, 90, "overload", QStringLiteral("channel 5"));
+    const int phaseLoss = 85 * 60;
+    condition(0, phaseLoss, 120, "phaseLoss", QStringLiteral("phase 2"));
+    add(0, 88 * 60, "errorsCleared", QString(), "");
+    for (int channel = 1; channel <= 3; ++channel)
+        condition(0, 110 * 60, 45, "signalLost", QStringLiteral("channel %1").arg(channel));
+    const int warm = 150 * 60;
+    condition(0, warm, 8 * 60, "temperatureWarning", QStringLiteral("sensor 1"));
+    const int lost = 120 * 60;
+    condition(1, lost, 30, "connectionLost", QString());
+    add(2, 100 * 60, "loginRefused", QString(), "");
+
+    QList<MeasurementSample> batch;
+    for (int t = 0; t < showSeconds; t += 3) {
+        for (int k = 0; k < DimmerAddresses.size(); ++k) {
+            if (k == 1 && t >= lost && t < lost + 30)
+                continue; // the dimmer did not answer
+            MeasurementSample s;
+            s.time = start.addSecs(t);
+            s.address = QHostAddress(DimmerAddresses.at(k));
+            s.name = nameOf(k);
+            for (int p = 0; p < 3; ++p)
+                s.phaseVoltage[p] = 230 + 2.5 * std::sin(2 * M_PI * t / 2400 + k) + (p - 1) +
+                                    0.6 * std::sin(t / 7.0 + p);
+            if (k == 0 && t >= phaseLoss && t < phaseLoss + 120)
+                s.phaseVoltage[1] = 0;
+            const double cue = std::sin(M_PI * t / 1800);
+            s.current = 9 + 6 * cue * cue + 2 * std::sin(t / 97.0 + k);
+            s.frequency = 50 + 0.04 * std::sin(t / 300.0);
+            const double bump = k == 0 ? 12 * std::exp(-std::pow((t - warm - 240) / 300.0, 2)) : 0;
+            s.temperature[0] =
+                27 + 17 * (1 - std::exp(-t / 3600.0)) + 1.5 * std::sin(t / 600.0) + bump;
+            s.temperature[1] = 26 + 13 * (1 - std::exp(-t / 4000.0)) + std::sin(t / 450.0 + k);
+            s.fan[0] = 1;
+            s.fan[1] = t > 3600 ? 1 : 0;
+            batch.append(s);
+        }
+        if (batch.size() >= 3000) {
+            store.writeRound({}, batch);
+            batch.clear();
+        }
+    }
+    store.writeRound(events, batch);
+    store.close();
 }
 
 class Session : public QObject
@@ -322,6 +403,8 @@ int main(int argc, char *argv[])
     if (!config.isValid())
         fail(QStringLiteral("no temporary folder"));
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // The show log's store too.
+    qputenv("XDG_DATA_HOME", config.path().toLocal8Bit());
     qputenv("ZQ707_DISCOVERY_ADDRESSES", DimmerAddresses.join(QLatin1Char(',')).toLatin1());
 
     QApplication app(argc, argv);
@@ -373,6 +456,9 @@ int main(int argc, char *argv[])
     // The levels follow the simulator's slow wave; one channel held by hand
     // shows the override colour.
     sim.write("override 24 255 @2\n");
+
+    const QDateTime showEnd = QDateTime::currentDateTimeUtc();
+    recordEvening(showEnd, polish ? QStringLiteral("Scena") : QStringLiteral("Stage"));
 
     Session session(parser.value(outputOption));
     int status = 0;
@@ -431,6 +517,25 @@ int main(int argc, char *argv[])
         settle(3500);
         session.grab(&window, QStringLiteral("summary-layout"));
         QMetaObject::invokeMethod(preview, "switchToSliders");
+
+        // Show log: the evening's events with the alarm still active on top,
+        // then the trends of the first dimmer over the whole evening.
+        auto *showLog = child<QWidget>(&window, "tabShowLog");
+        tabs->setCurrentWidget(showLog);
+        child<QComboBox>(showLog, "cBSpan")->setCurrentIndex(2); // last 24 hours
+        session.grab(&window, QStringLiteral("showlog-events"));
+        auto *dimmerBox = child<QComboBox>(showLog, "cBDimmer");
+        dimmerBox->setCurrentIndex(qMax(0, dimmerBox->findData(FirstAddress)));
+        child<QComboBox>(showLog, "cBSpan")->setCurrentIndex(3); // from - to
+        child<QDateTimeEdit>(showLog, "dTEFrom")
+            ->setDateTime(showEnd.addSecs(-3 * 3600 - 300).toLocalTime());
+        child<QDateTimeEdit>(showLog, "dTEUntil")
+            ->setDateTime(QDateTime::currentDateTime().addSecs(120));
+        child<QTabWidget>(showLog, "tWViews")->setCurrentIndex(1);
+        session.grab(&window, QStringLiteral("showlog-trends"));
+        child<QTabWidget>(showLog, "tWViews")->setCurrentIndex(0);
+        child<QComboBox>(showLog, "cBSpan")->setCurrentIndex(0);
+        dimmerBox->setCurrentIndex(0);
 
         // Devices: the editor pages of the first configuration.
         tabs->setCurrentIndex(1);
