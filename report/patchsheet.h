@@ -38,7 +38,7 @@ public:
     // device it is printed on.
     QTextDocument *document();
 
-    // Writes the document as PDF on `paper` (portrait, 15 mm margins). On
+    // Writes the document as PDF on `paper` (portrait, 2 cm margins). On
     // failure `error` (when given) holds the reason and no file is left.
     bool writePdf(const QString &path, Paper paper, QString *error);
 
