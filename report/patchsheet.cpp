@@ -100,7 +100,6 @@ bool PatchSheet::paperFromName(const QString &name, Paper &paper)
 
 bool PatchSheet::writePdf(const QString &path, Paper paper, QString *error)
 {
-    QTextDocument *doc = document();
     // Written whole or not at all: a sheet cut short is worse than none.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -108,20 +107,32 @@ bool PatchSheet::writePdf(const QString &path, Paper paper, QString *error)
             *error = file.errorString();
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        // Printing a document that is not paginated keeps 2 cm margins of
-        // its own on every side, and puts the page number in the lower one.
-        writer.setPageLayout(QPageLayout(pageSize(paper), QPageLayout::Portrait, QMarginsF(),
-                                         QPageLayout::Millimeter));
-        writer.setResolution(300);
-        writer.setTitle(tr("Patch sheets"));
-        writer.setCreator(QStringLiteral("zq707"));
-        doc->print(&writer);
-    }
+    if (!writePdf(&file, paper, error))
+        return false;
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PatchSheet::writePdf(QIODevice *device, Paper paper, QString *error)
+{
+    QTextDocument *doc = document();
+    QPdfWriter writer(device);
+    // Printing a document that is not paginated keeps 2 cm margins of its
+    // own on every side, and puts the page number in the lower one.
+    writer.setPageLayout(
+        QPageLayout(pageSize(paper), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    writer.setResolution(300);
+    writer.setTitle(tr("Patch sheets"));
+    writer.setCreator(QStringLiteral("zq707"));
+    doc->print(&writer);
+    const auto *file = qobject_cast<QFileDevice *>(device);
+    if (!device->isOpen() || (file && file->error() != QFileDevice::NoError)) {
+        if (error)
+            *error = device->errorString();
         return false;
     }
     return true;
