@@ -20,9 +20,10 @@ namespace {
 constexpr int DimmerCount = 64;
 constexpr int Runs = 25;
 
-// A rig as a large show has it: a quarter of the racks on each DMX line, a
-// quarter on Art-Net universes of their own, a quarter merging every input,
-// with a few addresses doubled and a few patch numbers out of range.
+// A rig as a large show has it: sixteen racks on each DMX line, sixteen on
+// Art-Net (two per universe), sixteen more on Art-Net with the end of the
+// DMX1 line as their backup (there the line is full, so these share
+// addresses), and a few channels doubled or out of range by mistake.
 QList<RigPatch::Entry> bigRig()
 {
     QList<RigPatch::Entry> entries;
@@ -32,15 +33,33 @@ QList<RigPatch::Entry> bigRig()
         entry.label = QStringLiteral("Rack %1").arg(i + 1);
         entry.config.name = entry.label;
         entry.config.ip = QHostAddress(quint32(0x0A000000 + 10 + i));
-        entry.config.artnet[0] = ArtnetConfig{quint8(i / 16), quint8(i % 16)};
-        const int block = (i / 4) * 24;
+        const int k = i / 4;
+        int first = 1 + k * 24;
+        int backup = 0; // the DMX1 patch of a rack on Art-Net
+        int merge = ChannelConfig::MERGE_DMX1;
+        switch (i % 4) {
+        case 1:
+            merge = ChannelConfig::MERGE_DMX2;
+            break;
+        case 2:
+            merge = ChannelConfig::MERGE_UNIVERSA;
+            entry.config.artnet[0] = ArtnetConfig{0, quint8(k / 2)};
+            first = 1 + (k % 2) * 24;
+            break;
+        case 3:
+            merge = ChannelConfig::MERGE_UNIVERSEA_DMX1;
+            entry.config.artnet[0] = ArtnetConfig{0, quint8(8 + k / 2)};
+            first = 1 + (k % 2) * 24;
+            backup = 385 + (k % 5) * 24;
+            break;
+        }
         for (int c = 0; c < DimmerConfig::ChannelCount; ++c) {
             ChannelConfig &channel = entry.config.channels[c];
-            static const int merges[] = {ChannelConfig::MERGE_DMX1, ChannelConfig::MERGE_DMX2,
-                                         ChannelConfig::MERGE_UNIVERSA, ChannelConfig::MERGE_LAST};
-            channel.merge = merges[i % 4];
+            channel.merge = merge;
             for (int s = 0; s < ChannelConfig::OffsetCount; ++s)
-                channel.offsets[s] = quint16(1 + (block + c) % 512);
+                channel.offsets[s] = quint16(first + c);
+            if (backup)
+                channel.offsets[ChannelConfig::DMX1] = quint16(backup + c);
         }
         if (i % 9 == 0)
             entry.config.channels[3].offsets[ChannelConfig::DMX1] = 1;
