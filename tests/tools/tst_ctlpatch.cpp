@@ -181,6 +181,11 @@ void TestCtlPatch::backupOfARig()
     info.start("pdfinfo", {pdf});
     QVERIFY(info.waitForFinished(60000));
     QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("(letter)"));
+
+    // '-' writes the PDF to standard output, for a pipe.
+    r = runCtl({"report", rig, "--output", "-"});
+    QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(r.out.startsWith("%PDF-"));
 }
 
 void TestCtlPatch::unreadableFiles_data()
