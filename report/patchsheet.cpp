@@ -416,8 +416,8 @@ void PatchSheet::addDimmerPage(QTextCursor &cursor, int entry, bool pageBreak)
     // Sized for the longest word of each column in English and Polish.
     QVector<qreal> widths = {7};
     for (int s = 0; s < sources.size(); ++s)
-        widths.append(7);
-    widths << (analog ? 10 : 14.5) << (analog ? 11.5 : 12.5) << 9.5 << 6 << 7 << 8.5;
+        widths.append(analog ? 6.5 : 7);
+    widths << (analog ? 11.5 : 14.5) << (analog ? 11.5 : 12.5) << 9.5 << 6 << 7 << 8.5;
     QTextTable *table =
         cursor.insertTable(config.channels.size() + 1, titles.size(), tableFormat(widths));
     insertHeaderRow(table, titles);

@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Analog</source>
-        <translation>Analogowe</translation>
+        <translation>Analog</translation>
     </message>
     <message>
         <source>Merge</source>
