@@ -185,6 +185,8 @@ void CtlSession::connected()
     case CtlCommand::Restore: // a session of its own
     case CtlCommand::Watch:
     case CtlCommand::Log:
+    case CtlCommand::Patch:   // files only, no session
+    case CtlCommand::Report:
         break;
     }
 }
@@ -331,6 +333,8 @@ void CtlSession::commandDone()
     case CtlCommand::Restore:
     case CtlCommand::Watch:
     case CtlCommand::Log:
+    case CtlCommand::Patch:
+    case CtlCommand::Report:
         return;
     }
 }
