@@ -34,6 +34,8 @@ signals:
     // `step` names the change for the undo history; quick successive changes
     // of `control` make one step (null: the change is a step of its own).
     void edited(const QString &step, const QObject *control);
+    // "Apply to other entries…" was pressed.
+    void applyToOthersRequested();
 
 public slots:
     // Loads the whole page, the curves group included, from the record.
