@@ -15,6 +15,7 @@
 #include "netmetatypes.h"
 #include "networkdialog.h"
 #include "programmingpage.h"
+#include "rigcommands.h"
 #include "settingspage.h"
 #include "ui_mainwindow.h"
 #include "uiresources.h"
@@ -72,6 +73,9 @@ MainWindow::MainWindow(QWidget *parent)
     connectWindow();
     connectNetworkActions();
     connectSendActions();
+    new RigCommands(this, m_list, m_history,
+                    {ui->menuFile, ui->actionExit, ui->menuDevices, ui->tabWidget, ui->tabDevices,
+                     ui->tabEdit, ui->tabChannels, ui->channelsPage, ui->settingsPage});
 
     ui->lWDimmers->setMinimumWidth(230);
     ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -160,8 +160,12 @@ void ApplyToOthersDialog::updatePreview()
     else if (changing == 0)
         ui->lSummary->setText(tr("The ticked entries already have these settings."));
     else
+        // Two source texts where English has two forms; the catalogue gives
+        // each of them the forms its language needs.
         ui->lSummary->setText(
-            tr("Applying changes these settings on %n entry(s):", nullptr, changing));
+            changing == 1
+                ? tr("Applying changes these settings on %n entry:", nullptr, changing)
+                : tr("Applying changes these settings on %n entries:", nullptr, changing));
     ui->pBApply->setEnabled(changing > 0);
 }
 
