@@ -88,11 +88,19 @@
         <translation>Zaznaczone pozycje mają już te ustawienia.</translation>
     </message>
     <message numerus="yes">
-        <source>Applying changes these settings on %n entry(s):</source>
+        <source>Applying changes these settings on %n entry:</source>
         <translation>
-            <numerusform>Zastosowanie zmienia te ustawienia w %n pozycji:</numerusform>
-            <numerusform>Zastosowanie zmienia te ustawienia w %n pozycjach:</numerusform>
-            <numerusform>Zastosowanie zmienia te ustawienia w %n pozycjach:</numerusform>
+            <numerusform>Zastosowanie zmieni te ustawienia w %n pozycji:</numerusform>
+            <numerusform>Zastosowanie zmieni te ustawienia w %n pozycjach:</numerusform>
+            <numerusform>Zastosowanie zmieni te ustawienia w %n pozycjach:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Applying changes these settings on %n entries:</source>
+        <translation>
+            <numerusform>Zastosowanie zmieni te ustawienia w %n pozycji:</numerusform>
+            <numerusform>Zastosowanie zmieni te ustawienia w %n pozycjach:</numerusform>
+            <numerusform>Zastosowanie zmieni te ustawienia w %n pozycjach:</numerusform>
         </translation>
     </message>
 </context>

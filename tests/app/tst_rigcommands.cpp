@@ -670,6 +670,14 @@ void TestRigCommands::exportPatchSheetPdf()
     QVERIFY(openEntry(window, left));
     QVERIFY(openEntry(window, patched("Right", "10.0.7.2", ChannelConfig::MERGE_DMX1, 201)));
 
+    if (polish) {
+        QCOMPARE(action(&window, "actionExportPatchSheet")->text(),
+                 QString::fromUtf8("Eksportuj kartę krosowania…"));
+        QCOMPARE(action(&window, "actionRigPatch")->text(),
+                 QString::fromUtf8("Krosowanie zestawu…"));
+        QCOMPARE(widget<QPushButton>(&window, "pBApplySettingsToOthers")->text(),
+                 QString::fromUtf8("Zastosuj do innych pozycji…"));
+    }
     const QString path = m_dir->filePath("sheets.pdf");
     ModalAnswerer answerer;
     answerer.expect(polish ? QString::fromUtf8("Eksportuj kartę krosowania")
