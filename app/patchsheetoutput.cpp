@@ -24,13 +24,12 @@ const char *const PaperSetting = "patchSheetPaper";
 RigPatch PatchSheetOutput::rigOf(const ConfigList &list)
 {
     QList<RigPatch::Entry> entries;
-    for (const ConfigList::Id id : list.ids()) {
-        RigPatch::Entry entry;
-        entry.id = int(id);
-        entry.label = list.label(id);
-        entry.config = list.record(id);
-        entries.append(entry);
-    }
+    const QList<ConfigList::Id> ids = list.ids();
+    entries.reserve(ids.size());
+    // Built from the records in place: a default DimmerConfig (128 scenes,
+    // ten curves) costs more than the shared copy of a record.
+    for (const ConfigList::Id id : ids)
+        entries.append(RigPatch::Entry{int(id), list.label(id), list.record(id)});
     return RigPatch(entries);
 }
 

@@ -5,6 +5,9 @@
 // merged from DMX1 and DMX2, and each dimmer listens to one of four Art-Net
 // universes, so every input of the overview is filled.
 //
+// Prints the wall-clock time and the processor time of the process for each;
+// on a machine shared with other work the second is the steadier figure.
+//
 //   bench_rigpatchwindow -platform offscreen [--entries N] [--repeat N]
 
 #include "configlist.h"
@@ -18,6 +21,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+
+#include <time.h>
 
 namespace {
 
@@ -43,6 +48,28 @@ DimmerConfig dimmer(int index)
     return config;
 }
 
+// Processor time of this process in nanoseconds.
+qint64 processorTime()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Wall-clock and processor time since it was started.
+struct Stopwatch
+{
+    QElapsedTimer wall;
+    qint64 processorStart = 0;
+    void start()
+    {
+        wall.start();
+        processorStart = processorTime();
+    }
+    qint64 wallElapsed() const { return wall.nsecsElapsed(); }
+    qint64 processorElapsed() const { return processorTime() - processorStart; }
+};
+
 qint64 median(QList<qint64> values)
 {
     std::sort(values.begin(), values.end());
@@ -52,6 +79,12 @@ qint64 median(QList<qint64> values)
 QString ms(qint64 nanoseconds)
 {
     return QString::number(nanoseconds / 1e6, 'f', 2) + QStringLiteral(" ms");
+}
+
+QString figures(const QList<qint64> &values)
+{
+    return QStringLiteral("median %1, slowest %2")
+        .arg(ms(median(values)), ms(*std::max_element(values.begin(), values.end())));
 }
 
 } // namespace
@@ -77,37 +110,39 @@ int main(int argc, char *argv[])
     for (int i = 0; i < entries; ++i)
         list.append(dimmer(i));
 
-    QList<qint64> shown;
-    QList<qint64> refreshed;
+    QList<qint64> shown, shownProcessor;
+    QList<qint64> refreshed, refreshedProcessor;
     int rows = 0;
     for (int round = 0; round < repeat; ++round) {
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch watch;
+        watch.start();
         auto *window = new RigPatchWindow(&list);
         window->resize(820, 620);
         window->show();
         // Laid out and painted: what the user sees.
         window->repaint();
         QApplication::processEvents();
-        shown.append(timer.nsecsElapsed());
+        shown.append(watch.wallElapsed());
+        shownProcessor.append(watch.processorElapsed());
         rows = window->findChild<QTableView *>()->model()->rowCount();
 
         DimmerConfig *edited = list.editableRecord(list.idAt(round % entries));
         edited->channels[0].offsets[ChannelConfig::DMX1] = quint16(1 + round);
-        timer.restart();
+        watch.start();
         list.noteEdited(list.idAt(round % entries));
         window->refresh();
         window->repaint();
-        refreshed.append(timer.nsecsElapsed());
+        refreshed.append(watch.wallElapsed());
+        refreshedProcessor.append(watch.processorElapsed());
         delete window;
     }
 
     out() << "rig patch overview of " << entries << " entries (" << rows << " rows), " << repeat
           << " rounds\n"
-          << "  built and shown:       median " << ms(median(shown)) << ", slowest "
-          << ms(*std::max_element(shown.begin(), shown.end())) << "\n"
-          << "  refresh after an edit: median " << ms(median(refreshed)) << ", slowest "
-          << ms(*std::max_element(refreshed.begin(), refreshed.end())) << "\n";
+          << "  built and shown:       wall " << figures(shown) << "; processor "
+          << figures(shownProcessor) << "\n"
+          << "  refresh after an edit: wall " << figures(refreshed) << "; processor "
+          << figures(refreshedProcessor) << "\n";
     out().flush();
     return 0;
 }
