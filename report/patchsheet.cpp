@@ -100,7 +100,6 @@ bool PatchSheet::paperFromName(const QString &name, Paper &paper)
 
 bool PatchSheet::writePdf(const QString &path, Paper paper, QString *error)
 {
-    QTextDocument *doc = document();
     // Written whole or not at all: a sheet cut short is worse than none.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -108,18 +107,32 @@ bool PatchSheet::writePdf(const QString &path, Paper paper, QString *error)
             *error = file.errorString();
         return false;
     }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageLayout(QPageLayout(pageSize(paper), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-        writer.setResolution(300);
-        writer.setTitle(tr("Patch sheets"));
-        writer.setCreator(QStringLiteral("zq707"));
-        doc->print(&writer);
-    }
+    if (!writePdf(&file, paper, error))
+        return false;
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PatchSheet::writePdf(QIODevice *device, Paper paper, QString *error)
+{
+    QTextDocument *doc = document();
+    QPdfWriter writer(device);
+    // Printing a document that is not paginated keeps 2 cm margins of its
+    // own on every side, and puts the page number in the lower one.
+    writer.setPageLayout(
+        QPageLayout(pageSize(paper), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    writer.setResolution(300);
+    writer.setTitle(tr("Patch sheets"));
+    writer.setCreator(QStringLiteral("zq707"));
+    doc->print(&writer);
+    const auto *file = qobject_cast<QFileDevice *>(device);
+    if (!device->isOpen() || (file && file->error() != QFileDevice::NoError)) {
+        if (error)
+            *error = device->errorString();
         return false;
     }
     return true;
@@ -131,7 +144,7 @@ void PatchSheet::build()
     QTextDocument *doc = m_document.get();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9);
+    font.setPointSizeF(7.5);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setMetaInformation(QTextDocument::DocumentTitle, tr("Patch sheets"));
@@ -160,7 +173,8 @@ QTextCharFormat headingFormat(qreal size)
     return format;
 }
 
-QTextTableFormat tableFormat(int columns)
+// A ruled table over the page's width, its columns in percent of it.
+QTextTableFormat tableFormat(const QVector<qreal> &percents)
 {
     QTextTableFormat format;
     format.setBorder(0.5);
@@ -171,8 +185,8 @@ QTextTableFormat tableFormat(int columns)
     format.setHeaderRowCount(1);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     QVector<QTextLength> widths;
-    for (int c = 0; c < columns; ++c)
-        widths.append(QTextLength(QTextLength::VariableLength, 0));
+    for (const qreal percent : percents)
+        widths.append(QTextLength(QTextLength::PercentageLength, percent));
     format.setColumnWidthConstraints(widths);
     return format;
 }
@@ -181,6 +195,7 @@ void insertHeaderRow(QTextTable *table, const QStringList &titles)
 {
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(6.5);
     for (int c = 0; c < titles.size(); ++c) {
         table->cellAt(0, c).setFormat([] {
             QTextCharFormat cellFormat;
@@ -229,7 +244,7 @@ void PatchSheet::addRigSheet(QTextCursor &cursor)
         cursor.insertBlock(heading, QTextCharFormat());
         cursor.insertText(RigPatch::inputText(input), headingFormat(12));
         QTextTable *table =
-            cursor.insertTable(rows.size() + 1, titles.size(), tableFormat(titles.size()));
+            cursor.insertTable(rows.size() + 1, titles.size(), tableFormat({12, 36, 20, 10, 22}));
         insertHeaderRow(table, titles);
         for (int r = 0; r < rows.size(); ++r) {
             const RigPatch::Row &row = rows.at(r);
@@ -289,18 +304,22 @@ void PatchSheet::addDimmerPage(QTextCursor &cursor, int entry, bool pageBreak)
         action = tr("%1, scene %2").arg(action).arg(config.nosignalscene);
     facts.append({tr("No signal"), action});
 
+    QTextCharFormat fact;
+    fact.setFontPointSize(9);
     QTextTableFormat factsFormat;
     factsFormat.setBorder(0);
     factsFormat.setCellPadding(1);
     factsFormat.setCellSpacing(0);
     QTextTable *factTable = cursor.insertTable(facts.size(), 2, factsFormat);
+    QTextCharFormat factBold = fact;
+    factBold.setFontWeight(QFont::Bold);
+    for (int f = 0; f < facts.size(); ++f) {
+        setCell(factTable, f, 0, facts.at(f).first + QLatin1Char(':'), factBold);
+        setCell(factTable, f, 1, facts.at(f).second, fact);
+    }
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     QTextCharFormat plain;
-    for (int f = 0; f < facts.size(); ++f) {
-        setCell(factTable, f, 0, facts.at(f).first + QLatin1Char(':'), bold);
-        setCell(factTable, f, 1, facts.at(f).second, plain);
-    }
     cursor.movePosition(QTextCursor::End);
 
     // The analog patch only where a channel reads it: the editor keeps it out
@@ -335,8 +354,14 @@ void PatchSheet::addDimmerPage(QTextCursor &cursor, int entry, bool pageBreak)
     spaced.setBottomMargin(4);
     cursor.insertBlock(spaced, QTextCharFormat());
     cursor.insertText(tr("Channels"), headingFormat(12));
+    // Channel, the patch numbers, merge, curve, preheat, power, current, precision.
+    // Sized for the longest word of each column in English and Polish.
+    QVector<qreal> widths = {7};
+    for (int s = 0; s < sources.size(); ++s)
+        widths.append(7);
+    widths << (analog ? 10 : 14.5) << (analog ? 11.5 : 12.5) << 9.5 << 6 << 7 << 8.5;
     QTextTable *table =
-        cursor.insertTable(config.channels.size() + 1, titles.size(), tableFormat(titles.size()));
+        cursor.insertTable(config.channels.size() + 1, titles.size(), tableFormat(widths));
     insertHeaderRow(table, titles);
 
     static const char *const curves[] = {QT_TR_NOOP("Logarythmic"), QT_TR_NOOP("Linear"),
@@ -377,8 +402,11 @@ void PatchSheet::addDimmerPage(QTextCursor &cursor, int entry, bool pageBreak)
                 plain);
         setCell(table, row, column++,
                 channel.preheat == 0 ? tr("OFF") : tr("Level %1").arg(channel.preheat), plain);
-        setCell(table, row, column++, tr("%1 %").arg(channel.maxvoltage), plain);
-        setCell(table, row, column++, tr("%1 A").arg(channel.maxcurrent), plain);
+        // A value and its unit stay on one line.
+        setCell(table, row, column++,
+                tr("%1 %").arg(channel.maxvoltage).replace(QLatin1Char(' '), QChar::Nbsp), plain);
+        setCell(table, row, column++,
+                tr("%1 A").arg(channel.maxcurrent).replace(QLatin1Char(' '), QChar::Nbsp), plain);
         setCell(table, row, column++, channel.precision ? tr("yes") : tr("no"), plain);
     }
     cursor.movePosition(QTextCursor::End);

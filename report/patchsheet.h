@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class QIODevice;
 class QTextCursor;
 class QTextDocument;
 class QTranslator;
@@ -38,9 +39,11 @@ public:
     // device it is printed on.
     QTextDocument *document();
 
-    // Writes the document as PDF on `paper` (portrait, 15 mm margins). On
+    // Writes the document as PDF on `paper` (portrait, 2 cm margins). On
     // failure `error` (when given) holds the reason and no file is left.
     bool writePdf(const QString &path, Paper paper, QString *error);
+    // The same into an open device.
+    bool writePdf(QIODevice *device, Paper paper, QString *error);
 
     // Loads the sheets' Polish catalogue (its texts and the rig overview's)
     // into `translator`; false when the build has none.

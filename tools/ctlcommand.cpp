@@ -151,6 +151,45 @@ const QList<CommandSpec> &commandSpecs()
          "--password is given to the dimmers whose discovery answer asks for a log-in.\n"
          "Exit status 0 when every dimmer is unchanged or sent and checked (with\n"
          "--dry-run: unchanged or would be sent), 1 when any failed or was not found."},
+        {"patch",
+         CtlCommand::Patch,
+         {QStringLiteral("PATH")},
+         false,
+         "patch    PATH... [--format text|csv] [--problems]",
+         "Shows the patch of a rig from its configuration files: each PATH is a\n"
+         "configuration file or a folder of them (every *.cfg707 in it, as\n"
+         "'download --all --output-dir DIR' writes them). For each input, in the order\n"
+         "DMX1, DMX2, the Art-Net universes, Analog: the input addresses and the dimmer\n"
+         "channels each drives. A channel counts under the inputs its merge mode reads\n"
+         "(a channel merged from DMX1 alone is not under DMX2; ALWAYS ON is under\n"
+         "none). The DMX1 inputs of all dimmers are one line, and so are the DMX2\n"
+         "inputs; an Art-Net universe is the number the editor shows (subnet x 16 +\n"
+         "port + 1); every dimmer's analog input is its own.\n"
+         "Problems: 'doubled' (the address drives channels of two or more dimmers),\n"
+         "'out of range' (a patch number outside 1..512), 'lonely universe' (an\n"
+         "Art-Net universe only this dimmer reads, while others read other universes).\n"
+         "The text form gives each input's summary line, such as\n"
+         "  DMX1: 312 addresses used, 2 doubled, 1 channel out of range\n"
+         "followed by one line per address: the address, the channels it drives as\n"
+         "<dimmer> (<ip>) <channels>, separated by '; ', and the problem in brackets.\n"
+         "The CSV form has the header input,address,dimmer,ip,channel,problem and one\n"
+         "row per input address and output channel it drives. With --problems only the\n"
+         "addresses (rows) with a problem are printed; the summary lines stay.\n"
+         "A file that can not be read is named on standard error; the others are\n"
+         "still shown."},
+        {"report",
+         CtlCommand::Report,
+         {QStringLiteral("PATH")},
+         false,
+         "report   PATH... --output FILE.pdf [--paper a4|letter] [--language en|pl]",
+         "Writes the patch sheets of a rig as PDF: a rig sheet with every input's\n"
+         "summary and its addresses in order (with the dimmer channel each drives and\n"
+         "its problem, as 'patch' finds them), then one page per dimmer with its label,\n"
+         "addresses, Art-Net inputs, no-signal action and the table of its 24 channels\n"
+         "(patch numbers per input, merge, curve, preheat, limits). Each PATH is a\n"
+         "configuration file or a folder of them, as for 'patch'. FILE is written whole\n"
+         "or not at all. A file that can not be read is named on standard error and\n"
+         "left out of the sheets."},
     };
     return specs;
 }
@@ -207,6 +246,13 @@ QString commandHelp(const CommandSpec &spec)
     if (spec.kind == CtlCommand::Restore)
         text += QStringLiteral("  --dry-run       compare only: print what would be sent, send "
                                "nothing\n");
+    if (spec.kind == CtlCommand::Patch)
+        text += QStringLiteral("  --format F      text (the default) or csv\n"
+                               "  --problems      only the addresses with a problem\n");
+    if (spec.kind == CtlCommand::Report)
+        text += QStringLiteral("  --output FILE   the PDF file to write ('-' for standard output)\n"
+                               "  --paper P       a4 (the default) or letter\n"
+                               "  --language L    en (the default) or pl\n");
     text += QStringLiteral("  --verbose       show the diagnostic log on standard error\n"
                            "  -h, --help      show this help\n\n");
     if (spec.kind == CtlCommand::Diff)
@@ -219,6 +265,12 @@ QString commandHelp(const CommandSpec &spec)
     else if (spec.kind == CtlCommand::Restore)
         text += QStringLiteral("Exit status: 0 every dimmer restored (or unchanged), 1 any "
                                "dimmer failed or not\nfound, or DIR unusable, 2 usage error.\n");
+    else if (spec.kind == CtlCommand::Patch)
+        text += QStringLiteral("Exit status: 0 no problem, 3 problems found, 1 a file or folder "
+                               "could not be\nread, 2 usage error.\n");
+    else if (spec.kind == CtlCommand::Report)
+        text += QStringLiteral("Exit status: 0 written, 1 a file or folder could not be read, or "
+                               "FILE not\nwritten, 2 usage error.\n");
     else
         text += QStringLiteral("Exit status: 0 success, 1 device, network or file failure, 2 "
                                "usage error.\n");
@@ -341,6 +393,12 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
                                              QStringLiteral("DIR"));
     const QCommandLineOption verifyOption(QStringLiteral("verify"));
     const QCommandLineOption dryRunOption(QStringLiteral("dry-run"));
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("F"));
+    const QCommandLineOption problemsOption(QStringLiteral("problems"));
+    const QCommandLineOption paperOption(QStringLiteral("paper"), QString(), QStringLiteral("P"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QString(),
+                                            QStringLiteral("L"));
+    const bool pathsCommand = spec->kind == Patch || spec->kind == Report;
     const bool rigCommand = spec->kind == Download || spec->kind == Status;
     parser.addOption(helpOption);
     parser.addOption(verboseOption);
@@ -360,6 +418,15 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         parser.addOption(verifyOption);
     if (spec->kind == Restore)
         parser.addOption(dryRunOption);
+    if (spec->kind == Patch) {
+        parser.addOption(formatOption);
+        parser.addOption(problemsOption);
+    }
+    if (spec->kind == Report) {
+        parser.addOption(outputOption);
+        parser.addOption(paperOption);
+        parser.addOption(languageOption);
+    }
     if (spec->kind == Discover) {
         parser.addOption(targetOption);
         parser.addOption(waitOption);
@@ -388,7 +455,7 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         return usageError(
             QStringLiteral("missing %1").arg(spec->positionals.at(positionals.size())), shortUsage,
             message);
-    if (!all && positionals.size() > spec->positionals.size())
+    if (!all && !pathsCommand && positionals.size() > spec->positionals.size())
         return usageError(QStringLiteral("unexpected argument '%1'")
                               .arg(positionals.at(spec->positionals.size())),
                           shortUsage, message);
@@ -408,7 +475,7 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
         }
     }
     if (!all && !spec->positionals.isEmpty() && spec->kind != Diff && spec->kind != Restore &&
-        !parseIpv4(positionals.at(0), result.address))
+        !pathsCommand && !parseIpv4(positionals.at(0), result.address))
         return usageError(QStringLiteral("'%1' is not an IPv4 address").arg(positionals.at(0)),
                           shortUsage, message);
     if (spec->password && parser.isSet(passwordOption)) {
@@ -533,6 +600,38 @@ CtlCommand::ParseResult CtlCommand::parse(const QStringList &arguments, CtlComma
     }
     case ClearErrors:
         break;
+    case Patch: {
+        result.paths = positionals;
+        const QString format = parser.value(formatOption);
+        if (parser.isSet(formatOption) && format != QLatin1String("text") &&
+            format != QLatin1String("csv"))
+            return usageError(QStringLiteral("--format is text or csv, not '%1'").arg(format),
+                              shortUsage, message);
+        result.csv = format == QLatin1String("csv");
+        result.problemsOnly = parser.isSet(problemsOption);
+        break;
+    }
+    case Report: {
+        result.paths = positionals;
+        result.file = parser.value(outputOption);
+        if (result.file.isEmpty())
+            return usageError(QStringLiteral("missing --output FILE.pdf"), shortUsage, message);
+        const QString paper = parser.value(paperOption).toLower();
+        if (parser.isSet(paperOption) && paper != QLatin1String("a4") &&
+            paper != QLatin1String("letter"))
+            return usageError(
+                QStringLiteral("--paper is a4 or letter, not '%1'").arg(parser.value(paperOption)),
+                shortUsage, message);
+        result.letter = paper == QLatin1String("letter");
+        const QString language = parser.value(languageOption).toLower();
+        if (parser.isSet(languageOption) && language != QLatin1String("en") &&
+            language != QLatin1String("pl"))
+            return usageError(QStringLiteral("--language is en or pl, not '%1'")
+                                  .arg(parser.value(languageOption)),
+                              shortUsage, message);
+        result.language = language == QLatin1String("pl") ? Language::Polish : Language::English;
+        break;
+    }
     case Diff: {
         result.file = positionals.at(1);
         const QString first = positionals.at(0);

@@ -13,7 +13,19 @@
 class CtlCommand
 {
 public:
-    enum Kind { Discover, Download, Upload, Status, Label, ClearErrors, Diff, Restore };
+    enum Kind {
+        Discover,
+        Download,
+        Upload,
+        Status,
+        Label,
+        ClearErrors,
+        Diff,
+        Restore,
+        Patch,
+        Report
+    };
+    enum class Language { English, Polish };
     enum ParseResult { Run, Help, UsageError };
 
     static constexpr int DefaultDiscoverWaitMs = 10000;
@@ -22,7 +34,7 @@ public:
     QHostAddress address; // the dimmer (all but discover)
     bool hasPassword = false;
     QString password;
-    QString file;     // download: the file written; upload: the file read; diff: the new side
+    QString file; // download, report: the file written; upload: the file read; diff: the new side
     QString baseFile; // diff of two files: the old side (then `address` is null)
     QString text;     // label: the new label
     bool json = false;
@@ -34,6 +46,11 @@ public:
     QString inputDir;            // restore: the folder of configuration files
     bool verify = false;         // upload: read back and compare after the send
     bool dryRun = false;         // restore: compare only, send nothing
+    QStringList paths;           // patch, report: configuration files and folders of them
+    bool csv = false;            // patch: --format csv
+    bool problemsOnly = false;   // patch: --problems
+    bool letter = false;         // report: --paper letter (else A4)
+    Language language = Language::English; // report: --language
     int waitMs = DefaultDiscoverWaitMs;
     bool verbose = false;
 

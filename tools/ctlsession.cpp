@@ -176,6 +176,8 @@ void CtlSession::connected()
         break;
     case CtlCommand::Discover:
     case CtlCommand::Restore: // a session of its own
+    case CtlCommand::Patch:   // files only, no session
+    case CtlCommand::Report:
         break;
     }
 }
@@ -314,6 +316,8 @@ void CtlSession::commandDone()
     case CtlCommand::Status:
     case CtlCommand::Discover:
     case CtlCommand::Restore:
+    case CtlCommand::Patch:
+    case CtlCommand::Report:
         return;
     }
 }

@@ -4,15 +4,19 @@
 
 #include "connectionmanager.h"
 #include "ctlcommand.h"
+#include "ctlpatch.h"
 #include "ctlrestoresession.h"
 #include "ctlrigsession.h"
 #include "ctlsession.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -38,7 +42,17 @@ void print(FILE *stream, const QString &text)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The patch sheets are laid out with the fonts of QtGui, on a platform
+    // that needs no display; every other command stays a console program.
+    std::unique_ptr<QCoreApplication> application;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        s_defaultHandler = qInstallMessageHandler(messageHandler);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("zq707ctl"));
 
     CtlCommand command;
@@ -55,7 +69,12 @@ int main(int argc, char *argv[])
     }
 
     s_verbose = command.verbose;
-    s_defaultHandler = qInstallMessageHandler(messageHandler);
+    if (!s_defaultHandler)
+        s_defaultHandler = qInstallMessageHandler(messageHandler);
+
+    // Files only: no dimmer, no worker thread.
+    if (command.kind == CtlCommand::Patch || command.kind == CtlCommand::Report)
+        return CtlPatch(command).run();
 
     QThread worker;
     ConnectionManager *manager = ConnectionManager::instance();

@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>Preheat</source>
-        <translation>Podgrzewanie</translation>
+        <translation>Podgrzew.</translation>
     </message>
     <message>
         <source>Power</source>
