@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 const char *const FolderSetting = "savePath";
@@ -42,14 +44,6 @@ RigPatchWindow::RigPatchWindow(ConfigList *list, QWidget *parent)
     // Rows of one height, so that a rig of thousands of rows lays out at once.
     ui->tVPatch->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     ui->tVPatch->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    QHeaderView *header = ui->tVPatch->horizontalHeader();
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    header->resizeSection(RigPatchModel::InputColumn, 12 * digit);
-    header->resizeSection(RigPatchModel::AddressColumn, 9 * digit);
-    header->resizeSection(RigPatchModel::DimmerColumn, 32 * digit);
-    header->resizeSection(RigPatchModel::IpColumn, 16 * digit);
-    header->resizeSection(RigPatchModel::ChannelColumn, 9 * digit);
-
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(RefreshDelayMs);
     connect(&m_refreshTimer, &QTimer::timeout, this, &RigPatchWindow::refresh);
@@ -57,7 +51,6 @@ RigPatchWindow::RigPatchWindow(ConfigList *list, QWidget *parent)
     connect(m_list, &ConfigList::removed, this, &RigPatchWindow::listChanged);
     connect(m_list, &ConfigList::recordReplaced, this, &RigPatchWindow::listChanged);
     connect(m_list, &ConfigList::recordEdited, this, &RigPatchWindow::listChanged);
-    connect(m_list, &ConfigList::changedStateChanged, this, &RigPatchWindow::listChanged);
 
     connect(ui->cBInput, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &RigPatchWindow::applyFilters);
@@ -100,6 +93,12 @@ void RigPatchWindow::refresh()
     m_model->setRig(std::make_unique<RigPatch>(PatchSheetOutput::rigOf(*m_list)));
     fillInputs();
     applyFilters();
+    // Columns as wide as the rig's texts need, once there are rows; later
+    // refreshes leave them as they are (and as the user dragged them).
+    if (!m_columnsSized && m_model->rowCount() > 0) {
+        sizeColumns();
+        m_columnsSized = true;
+    }
 
     const RigPatch &patch = rig();
     QStringList lines;
@@ -108,6 +107,36 @@ void RigPatchWindow::refresh()
     if (patch.entries().isEmpty())
         lines.append(tr("The list holds no configuration."));
     ui->lSummary->setText(lines.join(QLatin1Char('\n')));
+}
+
+void RigPatchWindow::sizeColumns()
+{
+    // From the texts themselves rather than from the cells, which would be
+    // measured row by row for thousands of rows.
+    const QFontMetrics metrics(ui->tVPatch->font());
+    QHeaderView *header = ui->tVPatch->horizontalHeader();
+    const auto widest = [&metrics](const QStringList &texts) {
+        int width = 0;
+        for (const QString &text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width;
+    };
+    QStringList inputs;
+    for (const QString &input : rig().inputs())
+        inputs << RigPatch::inputText(input);
+    QStringList labels;
+    for (const RigPatch::Entry &entry : rig().entries())
+        labels << entry.label;
+    const QStringList texts[RigPatchModel::ColumnCount] = {inputs,
+                                                           {QStringLiteral("00000")},
+                                                           labels,
+                                                           {QStringLiteral("000.000.000.000")},
+                                                           {QStringLiteral("000")},
+                                                           {}};
+    const int padding = 3 * metrics.horizontalAdvance(QLatin1Char('0'));
+    for (int column = 0; column < RigPatchModel::ProblemColumn; ++column)
+        header->resizeSection(
+            column, std::max(widest(texts[column]) + padding, header->sectionSizeHint(column)));
 }
 
 void RigPatchWindow::fillInputs()
@@ -121,6 +150,9 @@ void RigPatchWindow::fillInputs()
     // The input chosen before stays chosen while the rig still has it.
     const int index = ui->cBInput->findData(chosen);
     ui->cBInput->setCurrentIndex(index < 0 ? 0 : index);
+    // The style sheet's padding is not in the combo box's own measure.
+    ui->cBInput->setMinimumWidth(ui->cBInput->sizeHint().width() +
+                                 2 * fontMetrics().horizontalAdvance(QLatin1Char('0')));
 }
 
 void RigPatchWindow::applyFilters()

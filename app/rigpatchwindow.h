@@ -47,6 +47,7 @@ protected:
 
 private:
     void listChanged();
+    void sizeColumns();
     void fillInputs();
     void applyFilters();
     void rowActivated(const QModelIndex &index);
@@ -59,4 +60,5 @@ private:
     // Edits come in bursts (a slider drag); the overview follows once per burst.
     QTimer m_refreshTimer;
     bool m_stale = true;
+    bool m_columnsSized = false;
 };
