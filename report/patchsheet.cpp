@@ -2,8 +2,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QMap>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlockFormat>
@@ -59,6 +61,22 @@ void setCell(QTextTable *table, int row, int column, const QString &text,
     QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
     cell.insertText(text, format);
 }
+
+// Fills a table's cells in reading order, from the first cell after the
+// heading row: one cursor walks the cells instead of a look-up per cell.
+class CellWriter
+{
+public:
+    explicit CellWriter(QTextTable *table) : m_cursor(table->cellAt(1, 0).firstCursorPosition()) {}
+    void add(const QString &text, const QTextCharFormat &format)
+    {
+        m_cursor.insertText(text, format);
+        m_cursor.movePosition(QTextCursor::NextCell);
+    }
+
+private:
+    QTextCursor m_cursor;
+};
 
 } // namespace
 
@@ -119,22 +137,61 @@ bool PatchSheet::writePdf(const QString &path, Paper paper, QString *error)
 
 bool PatchSheet::writePdf(QIODevice *device, Paper paper, QString *error)
 {
-    QTextDocument *doc = document();
     QPdfWriter writer(device);
-    // Printing a document that is not paginated keeps 2 cm margins of its
-    // own on every side, and puts the page number in the lower one.
-    writer.setPageLayout(
-        QPageLayout(pageSize(paper), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(pageSize(paper), QPageLayout::Portrait,
+                                     QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     writer.setResolution(300);
-    writer.setTitle(tr("Patch sheets"));
+    writer.setTitle(document()->metaInformation(QTextDocument::DocumentTitle));
     writer.setCreator(QStringLiteral("zq707"));
-    doc->print(&writer);
+    const bool painted = print(&writer);
     const auto *file = qobject_cast<QFileDevice *>(device);
-    if (!device->isOpen() || (file && file->error() != QFileDevice::NoError)) {
+    if (!painted || !device->isOpen() || (file && file->error() != QFileDevice::NoError)) {
         if (error)
-            *error = device->errorString();
+            *error = painted ? device->errorString() : tr("The PDF could not be written.");
         return false;
     }
+    return true;
+}
+
+bool PatchSheet::print(QPagedPaintDevice *device)
+{
+    QTextDocument *doc = document();
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+
+    // The document is laid out once, for this device, rather than copied
+    // first as QTextDocument::print() does: a rig of sixty dimmers is
+    // thousands of table cells.
+    const QFontMetricsF footerMetrics(doc->defaultFont(), device);
+    const qreal footer = footerMetrics.height() * 2;
+    const QSizeF page(device->width(), device->height() - footer);
+    doc->documentLayout()->setPaintDevice(device);
+    doc->setPageSize(page);
+    const int pages = doc->pageCount();
+    m_printedPages = 0;
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0 && !device->newPage())
+            break;
+        ++m_printedPages;
+        painter.save();
+        painter.translate(0, -p * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        // A block that a page break put at the top of the next page touches
+        // this page's lower edge: it must not be drawn (clipped) here too.
+        context.clip = QRectF(0, p * page.height(), page.width(), page.height() - 1);
+        painter.setClipRect(context.clip);
+        doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(QFont(doc->defaultFont(), device));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, page.height(), page.width(), footer),
+                         Qt::AlignRight | Qt::AlignBottom, m_pageText.arg(p + 1).arg(pages));
+    }
+    painter.end();
+    // Back to a document of no device, as the window may show or print it.
+    doc->setPageSize(QSizeF());
+    doc->documentLayout()->setPaintDevice(nullptr);
     return true;
 }
 
@@ -148,6 +205,7 @@ void PatchSheet::build()
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setMetaInformation(QTextDocument::DocumentTitle, tr("Patch sheets"));
+    m_pageText = tr("Page %1 of %2");
 
     QTextCursor cursor(doc);
     bool first = true;
@@ -380,11 +438,10 @@ void PatchSheet::addDimmerPage(QTextCursor &cursor, int entry, bool pageBreak)
     for (int a = 0; a < DimmerConfig::ArtnetCount; ++a)
         inputOf[ChannelConfig::Artnet1 + a] = RigPatch::universeInput(config.artnet.value(a));
 
+    CellWriter cells(table);
     for (int c = 0; c < config.channels.size(); ++c) {
         const ChannelConfig &channel = config.channels.at(c);
-        const int row = c + 1;
-        int column = 0;
-        setCell(table, row, column++, QString::number(c + 1), bold);
+        cells.add(QString::number(c + 1), bold);
         for (const int source : sources) {
             const int number = channel.offsets.value(source);
             const QTextCharFormat *format = &plain;
@@ -393,21 +450,17 @@ void PatchSheet::addDimmerPage(QTextCursor &cursor, int entry, bool pageBreak)
             else if (problems.contains(
                          {inputOf[source] + QLatin1Char('/') + QString::number(number), c + 1}))
                 format = &problem;
-            setCell(table, row, column++, QString::number(number), *format);
+            cells.add(QString::number(number), *format);
         }
-        setCell(table, row, column++, mergeName(channel.merge), plain);
-        setCell(table, row, column++,
-                channel.curve >= 0 && channel.curve < 10 ? tr(curves[channel.curve])
-                                                         : QString::number(channel.curve),
-                plain);
-        setCell(table, row, column++,
-                channel.preheat == 0 ? tr("OFF") : tr("Level %1").arg(channel.preheat), plain);
+        cells.add(mergeName(channel.merge), plain);
+        cells.add(channel.curve >= 0 && channel.curve < 10 ? tr(curves[channel.curve])
+                                                           : QString::number(channel.curve),
+                  plain);
+        cells.add(channel.preheat == 0 ? tr("OFF") : tr("Level %1").arg(channel.preheat), plain);
         // A value and its unit stay on one line.
-        setCell(table, row, column++,
-                tr("%1 %").arg(channel.maxvoltage).replace(QLatin1Char(' '), QChar::Nbsp), plain);
-        setCell(table, row, column++,
-                tr("%1 A").arg(channel.maxcurrent).replace(QLatin1Char(' '), QChar::Nbsp), plain);
-        setCell(table, row, column++, channel.precision ? tr("yes") : tr("no"), plain);
+        cells.add(tr("%1 %").arg(channel.maxvoltage).replace(QLatin1Char(' '), QChar::Nbsp), plain);
+        cells.add(tr("%1 A").arg(channel.maxcurrent).replace(QLatin1Char(' '), QChar::Nbsp), plain);
+        cells.add(channel.precision ? tr("yes") : tr("no"), plain);
     }
     cursor.movePosition(QTextCursor::End);
 

@@ -203,6 +203,14 @@
         <source>Grey: a patch number the channel&apos;s merge mode does not read. Red: doubled or out of range, or a universe no other dimmer reads.</source>
         <translation>Szare: numer krosowania, którego tryb łączenia kanału nie odczytuje. Czerwone: adres zdublowany lub poza zakresem albo uniwersum, którego nie odczytuje żaden inny ściemniacz.</translation>
     </message>
+    <message>
+        <source>The PDF could not be written.</source>
+        <translation>Nie udało się zapisać pliku PDF.</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Strona %1 z %2</translation>
+    </message>
 </context>
 <context>
     <name>RigPatch</name>

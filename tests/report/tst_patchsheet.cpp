@@ -136,6 +136,8 @@ void TestPatchSheet::aPagePerDimmer()
                                 QStringLiteral("Rack C")};
     for (int p = 0; p < 3; ++p) {
         QCOMPARE(text.at(p).trimmed().section(QLatin1Char('\n'), 0, 0).trimmed(), labels.at(p));
+        QCOMPARE(text.at(p).trimmed().section(QLatin1Char('\n'), -1).trimmed(),
+                 QStringLiteral("Page %1 of 3").arg(p + 1));
         QVERIFY(QRegularExpression(QStringLiteral("IP:\\s+10\\.0\\.0\\.%1\\n").arg(11 + p))
                     .match(text.at(p))
                     .hasMatch());
@@ -263,6 +265,8 @@ void TestPatchSheet::polish()
     QCOMPARE(channelLine(a, 24),
              QString::fromUtf8("24 24 24 24 24 24 DMX1 Liniowa WYŁ. 100 % 16 A nie"));
     QVERIFY(text.at(text.size() - 2).contains(QString::fromUtf8("SCENA, scena 12")));
+    QCOMPARE(text.last().trimmed().section(QLatin1Char('\n'), -1).trimmed(),
+             QStringLiteral("Strona %1 z %1").arg(text.size()));
 #endif
 }
 
