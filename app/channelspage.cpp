@@ -85,6 +85,8 @@ ChannelsPage::ChannelsPage(QWidget *parent) : QWidget(parent), ui(new Ui::Channe
     connect(ui->sBMaxCurrent, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &ChannelsPage::setChannelMaxCurrent);
     connect(ui->cBDoublePrec, &QCheckBox::toggled, this, &ChannelsPage::setChannelDoublePrec);
+    connect(ui->pBApplyChannelsToOthers, &QPushButton::clicked, this,
+            &ChannelsPage::applyToOthersRequested);
 
     channelSelectionChanged();
 }
@@ -102,10 +104,25 @@ void ChannelsPage::setConfig(DimmerConfig *config)
 
 void ChannelsPage::resetChannelSelection()
 {
+    selectChannel(0);
+}
+
+void ChannelsPage::selectChannel(int index)
+{
+    if (index < 0 || index >= DimmerConfig::ChannelCount)
+        return;
     QTableWidget *table = ui->tWChannels;
     table->clearSelection();
-    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
-                                             QItemSelectionModel::ClearAndSelect);
+    table->selectionModel()->setCurrentIndex(
+        table->model()->index(index / GridColumns, index % GridColumns),
+        QItemSelectionModel::ClearAndSelect);
+}
+
+QList<int> ChannelsPage::selectedChannelIndexes() const
+{
+    QList<int> indexes = selectedChannels();
+    std::sort(indexes.begin(), indexes.end());
+    return indexes;
 }
 
 QList<int> ChannelsPage::selectedChannels() const

@@ -30,8 +30,14 @@ public:
     // Clears the channel selection and makes channel 1 the current and only
     // selected channel, so the page shows channel 1.
     void resetChannelSelection();
+    // Makes channel `index` (0-based) the current and only selected one.
+    void selectChannel(int index);
+    // The selected channels (0-based), in channel order.
+    QList<int> selectedChannelIndexes() const;
 
 signals:
+    // "Apply to other entries…" was pressed.
+    void applyToOthersRequested();
     // A control wrote into the record. `step` names the change for the undo
     // history; quick successive changes of `control` to the same `target`
     // (the channels it was applied to) make one step (null control: the

@@ -24,6 +24,9 @@ public:
     EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *tabs,
                 QObject *parent = nullptr);
 
+    ChannelsPage *channelsPage() const { return m_channels; }
+    SettingsPage *settingsPage() const { return m_settings; }
+
     // Hands the current entry to the pages, which fill themselves anew.
     void refresh();
     // The pages stop pointing into the list.

@@ -10,6 +10,7 @@
 #include "graphicpreviewwidget.h"
 #include "listcommands.h"
 #include "netmetatypes.h"
+#include "rigcommands.h"
 #include "showlog.h"
 #include "transfercommands.h"
 #include "ui_mainwindow.h"
@@ -41,6 +42,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connectHelp();
     connectViews();
     new ShowLog(this, ui->tabWidget, m_manager, m_channelsWidget);
+    new RigCommands(this, m_list, m_history,
+                    {ui->menuFile, ui->actionExit, ui->menuDevices, ui->tabWidget, ui->tabDevices,
+                     ui->tabEdit, ui->tabChannels, m_editors->channelsPage(), m_editors->settingsPage()});
 
     ui->tabWidget->setCurrentIndex(0);
     ui->tabEdit->setCurrentIndex(0);

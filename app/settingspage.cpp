@@ -6,6 +6,7 @@
 #include "ui_settingspage.h"
 #include "uploadcheck.h"
 
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -49,6 +50,8 @@ SettingsPage::SettingsPage(QWidget *parent) : QWidget(parent), ui(new Ui::Settin
 {
     ui->setupUi(this);
     ui->sBNoSignalScene->hide();
+    connect(ui->pBApplySettingsToOthers, &QPushButton::clicked, this,
+            &SettingsPage::applyToOthersRequested);
 
     const QMap<QString, int> screens = DimmerConfig::resumeScreenNames();
     for (auto it = screens.constBegin(); it != screens.constEnd(); ++it)

@@ -37,6 +37,8 @@ signals:
     // change is a step of its own). The fields of this page have one target
     // each, and say none.
     void edited(const QString &step, const QObject *control, const QVariant &target);
+    // "Apply to other entries…" was pressed.
+    void applyToOthersRequested();
 
 public slots:
     // Loads the whole page, the curves group included, from the record.

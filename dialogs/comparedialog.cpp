@@ -39,21 +39,7 @@ void CompareDialog::setSections(const QList<Section> &sections)
 
     // A single dimmer needs no headings; several are told apart by theirs.
     const bool headings = sections.size() > 1;
-    for (const Section &section : sections) {
-        if (headings) {
-            auto *heading = new QListWidgetItem(
-                section.lines.isEmpty()
-                    ? tr("%1: already holds this configuration").arg(section.heading)
-                    : section.heading,
-                ui->lWDifferences);
-            QFont bold = heading->font();
-            bold.setBold(true);
-            heading->setFont(bold);
-        }
-        for (const QString &line : section.lines)
-            new QListWidgetItem((headings ? QStringLiteral("    ") : QString()) + line,
-                                ui->lWDifferences);
-    }
+    listSections(ui->lWDifferences, sections, headings, tr("%1: already holds this configuration"));
 
     if (!moves.isEmpty()) {
         ui->lAddressNotice->setText(tr("Device IP and config's IP are different.") +
@@ -81,6 +67,23 @@ void CompareDialog::setLeftAlone(const QStringList &lines)
 {
     ui->lLeftAlone->setVisible(!lines.isEmpty());
     ui->lLeftAlone->setText(tr("Not sent:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+}
+
+void CompareDialog::listSections(QListWidget *list, const QList<Section> &sections, bool headings,
+                                 const QString &unchanged)
+{
+    list->clear();
+    for (const Section &section : sections) {
+        if (headings) {
+            auto *heading = new QListWidgetItem(
+                section.lines.isEmpty() ? unchanged.arg(section.heading) : section.heading, list);
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+        }
+        for (const QString &line : section.lines)
+            new QListWidgetItem((headings ? QStringLiteral("    ") : QString()) + line, list);
+    }
 }
 
 QString CompareDialog::summaryText() const

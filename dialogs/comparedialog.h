@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QListWidget;
+
 namespace Ui {
 class CompareDialog;
 }
@@ -43,6 +45,13 @@ public:
     QString addressNotice() const;
     QStringList listedLines() const;
     QString leftAloneText() const;
+
+    // Lists `sections` in `list` as the dialog shows them: with `headings`,
+    // each section under its heading in bold, its lines indented, and a
+    // section without lines as `unchanged` (its "%1" is the heading). For
+    // every preview of changes to several dimmers.
+    static void listSections(QListWidget *list, const QList<Section> &sections, bool headings,
+                             const QString &unchanged);
 
 private:
     Ui::CompareDialog *ui;

@@ -11,6 +11,7 @@
 //   zq707-screenshots --sim PATH/zq707-sim --output DIR [--language en|pl]
 
 #include "appsetup.h"
+#include "configlist.h"
 #include "discoveryscope.h"
 #include "graphicpreviewwidget.h"
 #include "historystore.h"
@@ -574,6 +575,37 @@ int main(int argc, char *argv[])
         window.resize(WindowSize.width(), 1000);
         session.grab(&window, QStringLiteral("settings"));
         window.resize(WindowSize);
+
+        // Devices > Rig patch...: the racks patched one after the other on
+        // DMX1, but the third starts one address early and has a channel
+        // patched past the universe; the overview shows only the problems.
+        {
+            ConfigList *list = window.configList();
+            const QList<ConfigList::Id> ids = list->ids();
+            for (int rack = 1; rack < ids.size(); ++rack) {
+                DimmerConfig *record = list->editableRecord(ids.at(rack));
+                const int first = rack * DimmerConfig::ChannelCount + (rack == 2 ? 0 : 1);
+                for (int channel = 0; channel < DimmerConfig::ChannelCount; ++channel)
+                    record->channels[channel].offsets[ChannelConfig::DMX1] =
+                        quint16(first + channel);
+                if (rack == 2)
+                    record->channels[DimmerConfig::ChannelCount - 1].offsets[ChannelConfig::DMX1] =
+                        600;
+                list->noteEdited(ids.at(rack));
+            }
+        }
+        if (auto *rigPatch = window.findChild<QAction *>(QStringLiteral("actionRigPatch"))) {
+            rigPatch->trigger();
+            if (auto *overview = window.findChild<QWidget *>(QStringLiteral("rigPatchWindow"))) {
+                overview->resize(900, 380);
+                if (auto *problems =
+                        overview->findChild<QCheckBox *>(QStringLiteral("cBOnlyProblems")))
+                    problems->setChecked(true);
+                settle(500);
+                session.grab(overview, QStringLiteral("rig-patch"));
+                overview->close();
+            }
+        }
 
         // Devices > Network...: the office interface left out, a subnet
         // behind a router and one dimmer's address added.
