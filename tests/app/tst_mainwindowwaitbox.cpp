@@ -136,7 +136,7 @@ void TestMainWindowWaitBox::checkAfterSendIsShown()
     // The send's own box came first, and nothing followed the check's.
     QCOMPARE(shown.last(), checking);
     const int sending = shown.indexOf(
-        QRegularExpression(R"(Sending configuration to 127\.0\.121\.1 \[Checked\]\. Please wait)"));
+        QRegularExpression(R"(Sending configuration to 127\.0\.125\.1 \[Checked\]\. Please wait)"));
     QVERIFY2(sending >= 0 && sending < shown.indexOf(checking), qPrintable(shown.join(" | ")));
     for (const QString &warning : qAsConst(s_warnings))
         QVERIFY2(!warning.contains("Recursive call"), qPrintable(warning));

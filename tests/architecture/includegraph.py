@@ -25,20 +25,27 @@ FLOORS = {
     "model": {"uses": []},
     # The dimmers on the network.
     "net": {"uses": ["model"]},
+    # The show log's store (QtSql) and the printed patch sheets (QtGui, no
+    # widgets): libraries above the records and the network.
+    "history": {"uses": ["model", "net"]},
+    "report": {"uses": ["model"]},
     # The UI resources and small widget helpers every widget floor shares.
     "widgets": {"uses": ["model", "net"]},
     # The widget floors that the window composes. The stage layout shows the
-    # monitor's channel squares, so it stands on the monitor; nothing else
-    # on this floor uses its neighbours.
+    # monitor's channel squares, so it stands on the monitor, and so does the
+    # show log; nothing else on this floor uses its neighbours.
     "dialogs": {"uses": ["model", "net", "widgets"]},
     "monitor": {"uses": ["model", "net", "widgets"]},
     "preview": {"uses": ["model", "net", "widgets", "monitor"]},
+    # The show log tab keeps the monitor panels' "clear errors" in the log.
+    "showlog": {"uses": ["model", "net", "widgets", "history", "monitor"]},
     # The window and its pages.
-    "app": {"uses": ["model", "net", "widgets", "dialogs", "monitor", "preview", "*ui"]},
+    "app": {"uses": ["model", "net", "history", "report", "widgets", "dialogs", "monitor",
+                     "preview", "showlog", "*ui"]},
     # The programs without a window; tools may also use any library folder
     # that holds no widgets.
     "sim": {"uses": ["model", "net"]},
-    "tools": {"uses": ["model", "net", "*core"]},
+    "tools": {"uses": ["model", "net", "history", "report", "*core"]},
 }
 
 # Folders whose files may include anything: programs and tests that stand on

@@ -201,7 +201,7 @@ void TestCtlWatch::watchRecordsTheShowAndLogReadsIt()
     WatchProcess watch(
         {"watch", "--target", RackA, "--target", RackB, "--db", db, "--metrics-file", metrics});
     QVERIFY2(watch.waitForLine(QRegularExpression(
-                 "^\\S+ 127\\.0\\.123\\.11 \"Rack 2\" phaseLoss phase 2 raised$")),
+                 "^\\S+ 127\\.0\\.126\\.11 \"Rack 2\" phaseLoss phase 2 raised$")),
              qPrintable(watch.lines().join('\n') + watch.errors()));
 
     // While the alarms are on, the metrics say so.
@@ -236,7 +236,7 @@ void TestCtlWatch::watchRecordsTheShowAndLogReadsIt()
         1);
 
     QVERIFY2(watch.waitForLine(QRegularExpression(
-                 "^\\S+ 127\\.0\\.123\\.10 \"Rack 1\" overload channel 7 cleared after \\d")),
+                 "^\\S+ 127\\.0\\.126\\.10 \"Rack 1\" overload channel 7 cleared after \\d")),
              qPrintable(watch.lines().join('\n')));
     QTRY_VERIFY_WITH_TIMEOUT(!readText(metrics).contains("event=\"overload\""), 10000);
     int exitCode = -1;
