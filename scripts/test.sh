@@ -53,7 +53,9 @@ start_job fuzz "$top/scripts/fuzz.sh" --run-only --seconds 5 "$checked"
 (
     cd "$checked"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-    export LSAN_OPTIONS="suppressions=$top/tests/fuzz/lsan.supp"
+    # The count of suppressed leaks would land on the standard error that the
+    # client suites compare.
+    export LSAN_OPTIONS="suppressions=$top/tests/fuzz/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # The network lab needs root and ran in the first tree.
     run_suites -LE lab
