@@ -1,8 +1,8 @@
 #include "connectionmanager.h"
 
 #include "configcodec.h"
+#include "devicefinder.h"
 #include "deviceprotocol.h"
-#include "devicesearch.h"
 #include "devicesession.h"
 #include "ipv4address.h"
 #include "request.h"
@@ -51,6 +51,7 @@ ConnectionManager::ConnectionManager(QObject *parent) : QObject(parent)
     registerNetMetaTypes();
 
     m_statusTimer = new QTimer(this);
+    m_finder = new DeviceFinder(this);
     connect(this, &ConnectionManager::reconnect, this, &ConnectionManager::tryReconnect,
             Qt::QueuedConnection);
     connect(this, &ConnectionManager::reconnectToDevs, this,
@@ -74,29 +75,22 @@ ConnectionManager::~ConnectionManager()
 
 void ConnectionManager::setDiscoveryTargets(const QList<QHostAddress> &targets)
 {
-    m_discoveryTargets = targets;
+    m_finder->setTargets(targets);
 }
 
 void ConnectionManager::setDiscoveryScope(const DiscoveryScope &scope)
 {
-    m_discoveryScope = scope;
+    m_finder->setScope(scope);
 }
 
 QList<QHostAddress> ConnectionManager::parseDiscoveryAddresses(const QString &text)
 {
-    QList<QHostAddress> addresses;
-    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        // Blanks around an entry are the list's layout; the entry itself must
-        // be a full dotted address, never a shorthand that means another host.
-        bool ok = false;
-        const QHostAddress address = parseStrictIPv4(part.trimmed(), &ok);
-        if (ok)
-            addresses.append(address);
-        else
-            qWarning() << "Not an IPv4 address" << part.trimmed();
-    }
-    return addresses;
+    return DeviceFinder::parseAddresses(text);
+}
+
+bool ConnectionManager::environmentDiscoveryTargets(QList<QHostAddress> &targets)
+{
+    return DeviceFinder::environmentTargets(targets);
 }
 
 int ConnectionManager::reconnectDelayMs(int attempt)
@@ -112,30 +106,6 @@ int ConnectionManager::reconnectDelayMs(int attempt)
 // ---------------------------------------------------------------------------
 // Discovery
 
-QList<QHostAddress> ConnectionManager::discoveryTargets(bool &explicitTargets) const
-{
-    explicitTargets = true;
-    if (!m_discoveryTargets.isEmpty())
-        return m_discoveryTargets;
-    QList<QHostAddress> addresses;
-    if (environmentDiscoveryTargets(addresses))
-        return addresses;
-    return m_discoveryScope.destinations(HostNetwork::system());
-}
-
-bool ConnectionManager::environmentDiscoveryTargets(QList<QHostAddress> &targets)
-{
-    targets.clear();
-    // Set, even empty or without one usable address, still means "not the
-    // broadcasts": whoever set it does not want the whole network asked.
-    if (!qEnvironmentVariableIsSet(DiscoveryAddressesVariable))
-        return false;
-    targets = parseDiscoveryAddresses(qEnvironmentVariable(DiscoveryAddressesVariable));
-    if (targets.isEmpty())
-        qWarning("%s holds no IPv4 address; the search sends nothing", DiscoveryAddressesVariable);
-    return true;
-}
-
 void ConnectionManager::searchDevices()
 {
     emit showWait(tr("Searching devices. Please wait."), 0);
@@ -146,30 +116,19 @@ void ConnectionManager::searchDevices()
     for (DeviceSession *session : sessions)
         closeSession(session);
 
-    auto *search = new DeviceSearch(HostNetwork::system(), this);
-    bool explicitTargets = false;
-    const QList<QHostAddress> targets = discoveryTargets(explicitTargets);
-    if (explicitTargets)
-        search->setTargets(targets);
-    connect(search, &DeviceSearch::finished, this, [this, search](QList<DeviceInfo> devices) {
-        search->deleteLater();
+    m_finder->search([this](QList<DeviceInfo> devices) {
         emit devicesFound(devices, false);
         emit hideWait();
     });
-    search->start();
 }
 
 void ConnectionManager::searchAddress(QHostAddress addr)
 {
     emit showWait(tr("Asking %1. Please wait.").arg(dottedIPv4(addr)), 0);
-    auto *search = new DeviceSearch(HostNetwork::system(), this);
-    search->setTargets({addr});
-    connect(search, &DeviceSearch::finished, this, [this, search, addr](QList<DeviceInfo> devices) {
-        search->deleteLater();
+    m_finder->searchAddress(addr, [this, addr](QList<DeviceInfo> devices) {
         emit addressSearched(addr, devices);
         emit hideWait();
     });
-    search->start();
 }
 
 // ---------------------------------------------------------------------------

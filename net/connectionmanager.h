@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicefinder.h"
 #include "deviceinfo.h"
 #include "devicesession.h"
 #include "dimmerconfig.h"
@@ -19,7 +20,6 @@
 
 #include <functional>
 
-class DeviceSearch;
 class QTimer;
 
 // Every network conversation with the dimmers: one TCP connection per dimmer,
@@ -56,7 +56,7 @@ public:
         QAbstractSocket::SocketAccessError;
     // The environment variable whose comma-separated IPv4 addresses replace the
     // interface broadcasts of a device search.
-    static constexpr const char *DiscoveryAddressesVariable = "ZQ707_DISCOVERY_ADDRESSES";
+    static constexpr const char *DiscoveryAddressesVariable = DeviceFinder::AddressesVariable;
 
     // The process-wide manager, created by the first call with that parent
     // (later calls ignore the argument). Any thread may call it.
@@ -198,7 +198,6 @@ private:
     // Every session of `sessions` downloaded at once, each with its retry;
     // the wait box counts them.
     void downloadConfigs(const QList<DeviceSession *> &sessions);
-    QList<QHostAddress> discoveryTargets(bool &explicitTargets) const;
     QString downloadProgress(int done, int total) const;
 
     // Every session in the order it was made, those still being opened too.
@@ -223,7 +222,6 @@ private:
     bool m_checkUploads = false;
     int m_fetchesRunning = 0;
     QTimer *m_statusTimer = nullptr;
-    QList<QHostAddress> m_discoveryTargets;
-    DiscoveryScope m_discoveryScope;
-    int m_generation = 0; // counts the searches, which end every connection
+    DeviceFinder *m_finder = nullptr; // the searches and where they ask
+    int m_generation = 0;             // counts the searches, which end every connection
 };
