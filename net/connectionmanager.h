@@ -6,6 +6,7 @@
 #include "dimmerconfig.h"
 #include "discoveryscope.h"
 #include "netmetatypes.h"
+#include "sessionregistry.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
@@ -50,7 +51,7 @@ public:
     static constexpr int MaxRetryDelayMs = 4000;
     // Connections and downloads of a large rig are started this many at a
     // time per pass of the event loop.
-    static constexpr int SessionsPerTurn = 16;
+    static constexpr int SessionsPerTurn = SessionRegistry::SessionsPerTurn;
     // connectionError's error for a dimmer that refuses the log-in again.
     static constexpr QAbstractSocket::SocketError LoginRefusedError =
         QAbstractSocket::SocketAccessError;
@@ -179,13 +180,6 @@ private slots:
 private:
     explicit ConnectionManager(QObject *parent);
 
-    // Runs step(0) .. step(count - 1), SessionsPerTurn of them per pass of the event loop.
-    void inTurns(int count, std::function<void(int)> step, int first = 0);
-    DeviceSession *createSession(const DeviceInfo &device, const QString &password);
-    void closeSession(DeviceSession *session);
-    // The sessions that are part of the rig (connected and logged in once).
-    QList<DeviceSession *> established() const;
-    DeviceSession *sessionOf(QTcpSocket *sock) const;
     bool sameDevice(const DeviceSession *session, const QHostAddress &addr) const;
     void reportSocketError(DeviceSession *session, QAbstractSocket::SocketError socketError);
     // Downloads into a new record and, after a failure, once more: a whole
@@ -201,7 +195,7 @@ private:
     QString downloadProgress(int done, int total) const;
 
     // Every session in the order it was made, those still being opened too.
-    QList<DeviceSession *> m_sessions;
+    SessionRegistry *m_sessions = nullptr;
     // Downloads `addr` as downloadConfig does; `delivered` gets each record,
     // `failed` runs for each failed download (also when `addr` is not
     // connected and `reportMissing` is set), after downloadFailed has been
