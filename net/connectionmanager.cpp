@@ -1,11 +1,12 @@
 #include "connectionmanager.h"
 
 #include "configcodec.h"
+#include "devicefinder.h"
 #include "deviceprotocol.h"
-#include "devicesearch.h"
 #include "devicesession.h"
 #include "ipv4address.h"
 #include "request.h"
+#include "sessionregistry.h"
 #include "uploadcheck.h"
 
 #include <QAtomicPointer>
@@ -51,11 +52,19 @@ ConnectionManager::ConnectionManager(QObject *parent) : QObject(parent)
     registerNetMetaTypes();
 
     m_statusTimer = new QTimer(this);
+    m_finder = new DeviceFinder(this);
+    m_sessions = new SessionRegistry(this);
     connect(this, &ConnectionManager::reconnect, this, &ConnectionManager::tryReconnect,
             Qt::QueuedConnection);
     connect(this, &ConnectionManager::reconnectToDevs, this,
             &ConnectionManager::connectToConfiguredDevs, Qt::QueuedConnection);
     connect(m_statusTimer, &QTimer::timeout, this, &ConnectionManager::getStatuses);
+    connect(m_sessions, &SessionRegistry::sessionError, this,
+            &ConnectionManager::reportSocketError);
+    connect(m_sessions, &SessionRegistry::sessionLoginRefused, this,
+            [this](DeviceSession *session) {
+                emit connectionError(session->address(), LoginRefusedError);
+            });
 }
 
 ConnectionManager::~ConnectionManager()
@@ -63,40 +72,28 @@ ConnectionManager::~ConnectionManager()
     qDebug() << "Delete connections";
     // The sessions go with the manager; their sockets are closed here, on
     // the worker thread, and nothing they still emit reaches the manager.
-    const QList<DeviceSession *> sessions = m_sessions;
-    for (DeviceSession *session : sessions) {
-        session->disconnect(this);
-        session->close();
-    }
-    m_sessions.clear();
+    m_sessions->closeAll();
     s_instance.testAndSetOrdered(this, nullptr);
 }
 
 void ConnectionManager::setDiscoveryTargets(const QList<QHostAddress> &targets)
 {
-    m_discoveryTargets = targets;
+    m_finder->setTargets(targets);
 }
 
 void ConnectionManager::setDiscoveryScope(const DiscoveryScope &scope)
 {
-    m_discoveryScope = scope;
+    m_finder->setScope(scope);
 }
 
 QList<QHostAddress> ConnectionManager::parseDiscoveryAddresses(const QString &text)
 {
-    QList<QHostAddress> addresses;
-    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        // Blanks around an entry are the list's layout; the entry itself must
-        // be a full dotted address, never a shorthand that means another host.
-        bool ok = false;
-        const QHostAddress address = parseStrictIPv4(part.trimmed(), &ok);
-        if (ok)
-            addresses.append(address);
-        else
-            qWarning() << "Not an IPv4 address" << part.trimmed();
-    }
-    return addresses;
+    return DeviceFinder::parseAddresses(text);
+}
+
+bool ConnectionManager::environmentDiscoveryTargets(QList<QHostAddress> &targets)
+{
+    return DeviceFinder::environmentTargets(targets);
 }
 
 int ConnectionManager::reconnectDelayMs(int attempt)
@@ -112,122 +109,33 @@ int ConnectionManager::reconnectDelayMs(int attempt)
 // ---------------------------------------------------------------------------
 // Discovery
 
-QList<QHostAddress> ConnectionManager::discoveryTargets(bool &explicitTargets) const
-{
-    explicitTargets = true;
-    if (!m_discoveryTargets.isEmpty())
-        return m_discoveryTargets;
-    QList<QHostAddress> addresses;
-    if (environmentDiscoveryTargets(addresses))
-        return addresses;
-    return m_discoveryScope.destinations(HostNetwork::system());
-}
-
-bool ConnectionManager::environmentDiscoveryTargets(QList<QHostAddress> &targets)
-{
-    targets.clear();
-    // Set, even empty or without one usable address, still means "not the
-    // broadcasts": whoever set it does not want the whole network asked.
-    if (!qEnvironmentVariableIsSet(DiscoveryAddressesVariable))
-        return false;
-    targets = parseDiscoveryAddresses(qEnvironmentVariable(DiscoveryAddressesVariable));
-    if (targets.isEmpty())
-        qWarning("%s holds no IPv4 address; the search sends nothing", DiscoveryAddressesVariable);
-    return true;
-}
-
 void ConnectionManager::searchDevices()
 {
     emit showWait(tr("Searching devices. Please wait."), 0);
 
     // A new search ends every connection there is, and those still to be made.
     ++m_generation;
-    const QList<DeviceSession *> sessions = m_sessions;
+    const QList<DeviceSession *> sessions = m_sessions->all();
     for (DeviceSession *session : sessions)
-        closeSession(session);
+        m_sessions->close(session);
 
-    auto *search = new DeviceSearch(HostNetwork::system(), this);
-    bool explicitTargets = false;
-    const QList<QHostAddress> targets = discoveryTargets(explicitTargets);
-    if (explicitTargets)
-        search->setTargets(targets);
-    connect(search, &DeviceSearch::finished, this, [this, search](QList<DeviceInfo> devices) {
-        search->deleteLater();
+    m_finder->search([this](QList<DeviceInfo> devices) {
         emit devicesFound(devices, false);
         emit hideWait();
     });
-    search->start();
 }
 
 void ConnectionManager::searchAddress(QHostAddress addr)
 {
     emit showWait(tr("Asking %1. Please wait.").arg(dottedIPv4(addr)), 0);
-    auto *search = new DeviceSearch(HostNetwork::system(), this);
-    search->setTargets({addr});
-    connect(search, &DeviceSearch::finished, this, [this, search, addr](QList<DeviceInfo> devices) {
-        search->deleteLater();
+    m_finder->searchAddress(addr, [this, addr](QList<DeviceInfo> devices) {
         emit addressSearched(addr, devices);
         emit hideWait();
     });
-    search->start();
 }
 
 // ---------------------------------------------------------------------------
 // Sessions
-
-void ConnectionManager::inTurns(int count, std::function<void(int)> step, int first)
-{
-    // A rig of hundreds of dimmers is set going a few at a time, each turn a
-    // pass of the event loop of its own, so that answers, time-outs and the
-    // window's requests are served in between.
-    const int end = qMin(count, first + SessionsPerTurn);
-    for (int i = first; i < end; ++i)
-        step(i);
-    if (end < count)
-        QTimer::singleShot(0, this, [this, count, step, end] { inTurns(count, step, end); });
-}
-
-DeviceSession *ConnectionManager::createSession(const DeviceInfo &device, const QString &password)
-{
-    auto *session = new DeviceSession(device.address, device.loginRequired, password, this);
-    connect(
-        session, &DeviceSession::socketError, this,
-        [this, session](QAbstractSocket::SocketError error) { reportSocketError(session, error); });
-    connect(session, &DeviceSession::answerTimedOut, this,
-            [this, session] { reportSocketError(session, QAbstractSocket::SocketTimeoutError); });
-    connect(session, &DeviceSession::loginRefused, this,
-            [this, session] { emit connectionError(session->address(), LoginRefusedError); });
-    m_sessions.append(session);
-    return session;
-}
-
-void ConnectionManager::closeSession(DeviceSession *session)
-{
-    m_sessions.removeAll(session);
-    session->disconnect(this);
-    session->close();
-    // Queued signals that still name its socket stay harmless.
-    session->deleteLater();
-}
-
-QList<DeviceSession *> ConnectionManager::established() const
-{
-    QList<DeviceSession *> sessions;
-    for (DeviceSession *session : m_sessions) {
-        if (session->isEstablished())
-            sessions.append(session);
-    }
-    return sessions;
-}
-
-DeviceSession *ConnectionManager::sessionOf(QTcpSocket *sock) const
-{
-    for (DeviceSession *session : m_sessions) {
-        if (session->socket() == sock)
-            return session;
-    }
-    return nullptr;
-}
 
 bool ConnectionManager::sameDevice(const DeviceSession *session, const QHostAddress &addr) const
 {
@@ -278,7 +186,7 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
         if (round->configs)
             QTimer::singleShot(AutoDownloadDelayMs, this, [this] {
                 QList<DeviceSession *> sessions;
-                for (DeviceSession *session : established()) {
+                for (DeviceSession *session : m_sessions->established()) {
                     if (!session->configTaken())
                         sessions.append(session);
                 }
@@ -291,7 +199,7 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
     }
 
     const int generation = m_generation;
-    inTurns(_devices.size(), [this, round, finishRound, generation](int i) {
+    m_sessions->inTurns(_devices.size(), [this, round, finishRound, generation](int i) {
         const auto settle = [round, finishRound, i](int outcome) {
             round->outcome[i] = outcome;
             if (--round->pending == 0)
@@ -302,7 +210,7 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
             return settle(3);
         const DeviceInfo device = round->devices.at(i).first;
         const QString password = round->devices.at(i).second;
-        DeviceSession *session = createSession(device, password);
+        DeviceSession *session = m_sessions->create(device, password);
         session->open(ConnectTimeoutMs, false,
                       [this, session, device, password, settle](
                           DeviceSession::Outcome outcome, QAbstractSocket::SocketError reason) {
@@ -314,7 +222,7 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
                               // The message below is the one the window shows;
                               // the reason goes with it for those who can say
                               // more (refused, timed out).
-                              closeSession(session);
+                              m_sessions->close(session);
                               emit connectFailed(device.address, reason);
                               emit errorOccured(tr("Can not connect to %1 (%2). Device occupied.")
                                                     .arg(dottedIPv4(device.address), device.name));
@@ -334,13 +242,13 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
                                   session->setEstablished();
                                   settle(1);
                               } else if (result.loginRefused) {
-                                  closeSession(session);
+                                  m_sessions->close(session);
                                   settle(2);
                               } else {
                                   // Silence or a wrong answer says nothing
                                   // about the password: asking for another
                                   // one would only mislead.
-                                  closeSession(session);
+                                  m_sessions->close(session);
                                   emit loginFailed(device.address, result.reason);
                                   emit errorOccured(tr("Can not connect to %1 (%2): %3.")
                                                         .arg(dottedIPv4(device.address),
@@ -377,7 +285,7 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
     };
     for (const DevicePassword &entry : qAsConst(devs)) {
         const DeviceInfo device = entry.first;
-        DeviceSession *session = createSession(device, entry.second);
+        DeviceSession *session = m_sessions->create(device, entry.second);
         emit showWait(tr("Reconnecting..."), 0);
         // The dimmer needs time to restart on its new address: it is asked
         // again and again until the time is up, without holding up anyone.
@@ -389,7 +297,7 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
                               return;
                           }
                           if (outcome != DeviceSession::Outcome::Done) {
-                              closeSession(session);
+                              m_sessions->close(session);
                               emit removeConnection(device.address);
                               settle(device, nullptr);
                               return;
@@ -407,7 +315,7 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
                                       session->setEstablished();
                                       back = true;
                                   } else {
-                                      closeSession(session);
+                                      m_sessions->close(session);
                                       emit removeConnection(device.address);
                                   }
                               }
@@ -419,9 +327,9 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
 
 void ConnectionManager::removeDeviceConnection(QHostAddress addr)
 {
-    for (DeviceSession *session : qAsConst(m_sessions)) {
+    for (DeviceSession *session : m_sessions->all()) {
         if (session->isEstablished() && session->address() == addr) {
-            closeSession(session);
+            m_sessions->close(session);
             return;
         }
     }
@@ -432,14 +340,14 @@ void ConnectionManager::removeDeviceConnection(QHostAddress addr)
 
 void ConnectionManager::socketError(QAbstractSocket::SocketError socketError)
 {
-    if (DeviceSession *session = sessionOf(qobject_cast<QTcpSocket *>(sender())))
+    if (DeviceSession *session = m_sessions->sessionOf(qobject_cast<QTcpSocket *>(sender())))
         reportSocketError(session, socketError);
 }
 
 void ConnectionManager::reportSocketError(DeviceSession *session,
                                           QAbstractSocket::SocketError socketError)
 {
-    if (!session || !m_sessions.contains(session))
+    if (!session || !m_sessions->contains(session))
         return;
     const QHostAddress addr = session->address();
     qDebug() << "Socket" << addr << socketError;
@@ -462,7 +370,7 @@ void ConnectionManager::reportSocketError(DeviceSession *session,
 void ConnectionManager::tryReconnect(QTcpSocket *sock, QHostAddress addr)
 {
     // The session may have left the list (and be gone) since the error.
-    DeviceSession *session = sock ? sessionOf(sock) : nullptr;
+    DeviceSession *session = sock ? m_sessions->sessionOf(sock) : nullptr;
     if (!session || session->isClosed() || session->reconnectPending())
         return;
     if (sock->state() == QAbstractSocket::ClosingState)
@@ -490,7 +398,7 @@ void ConnectionManager::getStatuses()
     // Every idle dimmer at once. One that is still busy (its last poll has
     // not been answered, or a download or a send runs) is left out of this
     // round, so that polls never pile up behind a silent dimmer.
-    for (DeviceSession *session : established()) {
+    for (DeviceSession *session : m_sessions->established()) {
         if (!session->isBusy() && session->isConnected())
             pollSession(session);
     }
@@ -550,7 +458,7 @@ void ConnectionManager::downloadFrom(
     std::function<void(const QHostAddress &, const QString &)> failed, std::function<void()> ended)
 {
     QList<DeviceSession *> sessions;
-    for (DeviceSession *session : established()) {
+    for (DeviceSession *session : m_sessions->established()) {
         if (sameDevice(session, addr))
             sessions.append(session);
     }
@@ -644,7 +552,7 @@ void ConnectionManager::setCheckUploads(bool on)
 void ConnectionManager::readBack(DeviceSession *session, const QHostAddress &sentTo,
                                  const DimmerConfig &sent)
 {
-    if (!m_sessions.contains(session) || session->isClosed()) {
+    if (!m_sessions->contains(session) || session->isClosed()) {
         emit uploadCheckFailed(sentTo, tr("The connection was closed before the check."));
         return;
     }
@@ -667,7 +575,7 @@ void ConnectionManager::readBack(DeviceSession *session, const QHostAddress &sen
 
 void ConnectionManager::getAllconfigs()
 {
-    downloadConfigs(established());
+    downloadConfigs(m_sessions->established());
 }
 
 void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
@@ -713,10 +621,10 @@ void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
         session->setConfigTaken(true);
         guarded.append(session);
     }
-    inTurns(guarded.size(), [this, guarded, finished](int i) {
+    m_sessions->inTurns(guarded.size(), [this, guarded, finished](int i) {
         QPointer<DeviceSession> session = guarded.at(i);
         // Closed since the round began: counted, nothing to say about it.
-        if (!session || !m_sessions.contains(session) || session->isClosed()) {
+        if (!session || !m_sessions->contains(session) || session->isClosed()) {
             DeviceSession::Result closed;
             closed.outcome = DeviceSession::Outcome::Cancelled;
             return finished(closed, QHostAddress(), DimmerConfig());
@@ -761,10 +669,10 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
     const auto finishRound = [this, round, addr, config] {
         emit hideWait();
         for (DeviceSession *session : qAsConst(round->toRemove)) {
-            if (!m_sessions.contains(session))
+            if (!m_sessions->contains(session))
                 continue;
             emit removeConnection(session->address());
-            closeSession(session);
+            m_sessions->close(session);
         }
         if (!round->toReconnect.isEmpty()) {
             QList<DeviceInfo> devices;
@@ -788,7 +696,7 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
     };
 
     QList<DeviceSession *> sessions;
-    for (DeviceSession *session : established()) {
+    for (DeviceSession *session : m_sessions->established()) {
         if (sameDevice(session, addr))
             sessions.append(session);
     }
@@ -843,7 +751,7 @@ void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
 
 void ConnectionManager::changeDescription(QHostAddress driver, QString descr)
 {
-    for (DeviceSession *session : established()) {
+    for (DeviceSession *session : m_sessions->established()) {
         if (!sameDevice(session, driver))
             continue;
         emit showWait(tr("Changing device label to %1").arg(descr), 0);
@@ -862,7 +770,7 @@ void ConnectionManager::changeDescription(QHostAddress driver, QString descr)
 
 void ConnectionManager::clearErrors(QHostAddress addr)
 {
-    for (DeviceSession *session : established()) {
+    for (DeviceSession *session : m_sessions->established()) {
         if (!sameDevice(session, addr))
             continue;
         session->clearErrors([](const DeviceSession::Result &result) {

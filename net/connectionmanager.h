@@ -1,10 +1,12 @@
 #pragma once
 
+#include "devicefinder.h"
 #include "deviceinfo.h"
 #include "devicesession.h"
 #include "dimmerconfig.h"
 #include "discoveryscope.h"
 #include "netmetatypes.h"
+#include "sessionregistry.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
@@ -19,7 +21,6 @@
 
 #include <functional>
 
-class DeviceSearch;
 class QTimer;
 
 // Every network conversation with the dimmers: one TCP connection per dimmer,
@@ -50,13 +51,13 @@ public:
     static constexpr int MaxRetryDelayMs = 4000;
     // Connections and downloads of a large rig are started this many at a
     // time per pass of the event loop.
-    static constexpr int SessionsPerTurn = 16;
+    static constexpr int SessionsPerTurn = SessionRegistry::SessionsPerTurn;
     // connectionError's error for a dimmer that refuses the log-in again.
     static constexpr QAbstractSocket::SocketError LoginRefusedError =
         QAbstractSocket::SocketAccessError;
     // The environment variable whose comma-separated IPv4 addresses replace the
     // interface broadcasts of a device search.
-    static constexpr const char *DiscoveryAddressesVariable = "ZQ707_DISCOVERY_ADDRESSES";
+    static constexpr const char *DiscoveryAddressesVariable = DeviceFinder::AddressesVariable;
 
     // The process-wide manager, created by the first call with that parent
     // (later calls ignore the argument). Any thread may call it.
@@ -179,13 +180,6 @@ private slots:
 private:
     explicit ConnectionManager(QObject *parent);
 
-    // Runs step(0) .. step(count - 1), SessionsPerTurn of them per pass of the event loop.
-    void inTurns(int count, std::function<void(int)> step, int first = 0);
-    DeviceSession *createSession(const DeviceInfo &device, const QString &password);
-    void closeSession(DeviceSession *session);
-    // The sessions that are part of the rig (connected and logged in once).
-    QList<DeviceSession *> established() const;
-    DeviceSession *sessionOf(QTcpSocket *sock) const;
     bool sameDevice(const DeviceSession *session, const QHostAddress &addr) const;
     void reportSocketError(DeviceSession *session, QAbstractSocket::SocketError socketError);
     // Downloads into a new record and, after a failure, once more: a whole
@@ -198,11 +192,10 @@ private:
     // Every session of `sessions` downloaded at once, each with its retry;
     // the wait box counts them.
     void downloadConfigs(const QList<DeviceSession *> &sessions);
-    QList<QHostAddress> discoveryTargets(bool &explicitTargets) const;
     QString downloadProgress(int done, int total) const;
 
     // Every session in the order it was made, those still being opened too.
-    QList<DeviceSession *> m_sessions;
+    SessionRegistry *m_sessions = nullptr;
     // Downloads `addr` as downloadConfig does; `delivered` gets each record,
     // `failed` runs for each failed download (also when `addr` is not
     // connected and `reportMissing` is set), after downloadFailed has been
@@ -223,7 +216,6 @@ private:
     bool m_checkUploads = false;
     int m_fetchesRunning = 0;
     QTimer *m_statusTimer = nullptr;
-    QList<QHostAddress> m_discoveryTargets;
-    DiscoveryScope m_discoveryScope;
-    int m_generation = 0; // counts the searches, which end every connection
+    DeviceFinder *m_finder = nullptr; // the searches and where they ask
+    int m_generation = 0;             // counts the searches, which end every connection
 };

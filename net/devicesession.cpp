@@ -528,24 +528,9 @@ void DeviceSession::logIn(const QString &password, Finished finished)
 
 void DeviceSession::poll(std::function<void(const Result &, const StatusInfo &)> finished)
 {
-    auto channels = std::make_shared<QList<ChannelInfo>>();
     auto status = std::make_shared<StatusInfo>();
     Job job;
-    Exchange states;
-    states.request = Request(Protocol::CmdChannelStates, Protocol::OpRead);
-    states.step = QStringLiteral("channel states");
-    states.take = [channels](const QByteArray &payload, int answerSize) {
-        *channels = decodeChannelStates(payload, answerSize);
-        return true;
-    };
-    Exchange state;
-    state.request = Request(Protocol::CmdStatus, Protocol::OpRead);
-    state.step = QStringLiteral("status");
-    state.take = [channels, status](const QByteArray &payload, int) {
-        *status = decodeStatus(payload, *channels);
-        return true;
-    };
-    job.exchanges = {states, state};
+    job.exchanges = ExchangePlan::poll(status);
     job.finished = [this, status, finished](const Result &result) {
         // The connection has proved itself: the next loss starts the pauses afresh.
         if (result.ok())
@@ -560,57 +545,7 @@ void DeviceSession::download(std::shared_ptr<DimmerConfig> config, Finished fini
     qDebug() << "get config";
     Job job;
     job.finished = std::move(finished);
-
-    Exchange general;
-    general.request = Request(Protocol::CmdConfig, Protocol::OpRead);
-    general.step = QStringLiteral("general block");
-    general.failureLog = QStringLiteral("no get config");
-    general.take = [config](const QByteArray &payload, int) {
-        return decodeGeneralBlock(payload, *config);
-    };
-    job.exchanges.append(general);
-
-    auto scenes = std::make_shared<QByteArray>();
-    for (int first = 0; first < DimmerConfig::SceneCount; first += ConfigCodec::ScenesPerBlock) {
-        Exchange block;
-        block.request = Request(Protocol::CmdScenes, Protocol::OpRead, QByteArray(1, char(first)));
-        block.pauseBeforeMs = ScenePauseMs;
-        block.step = QStringLiteral("scene block %1").arg(first / ConfigCodec::ScenesPerBlock + 1);
-        block.failureLog = QStringLiteral("no get scene");
-        const bool last = first + ConfigCodec::ScenesPerBlock >= DimmerConfig::SceneCount;
-        block.take = [config, scenes, last](const QByteArray &payload, int) {
-            // Each reply must be one whole block: a short one followed by a
-            // long one adds up right but puts every later scene out of place.
-            if (payload.size() != ConfigCodec::SceneReplySize)
-                return false;
-            scenes->append(payload);
-            return !last || decodeScenes(*scenes, *config);
-        };
-        job.exchanges.append(block);
-    }
-
-    // The program request carries the first index of the last scene block.
-    Exchange program;
-    program.request = Request(Protocol::CmdProgram, Protocol::OpRead, QByteArray(1, char(96)));
-    program.pauseBeforeMs = BlockPauseMs;
-    program.step = QStringLiteral("program");
-    program.failureLog = QStringLiteral("no get program scenes");
-    program.take = [config](const QByteArray &payload, int) {
-        return decodeProgramBlock(payload, *config);
-    };
-    job.exchanges.append(program);
-
-    for (int index = 0; index < DimmerConfig::CurveCount; ++index) {
-        Exchange curve;
-        curve.request = Request(Protocol::CmdCurve, Protocol::OpRead, QByteArray(1, char(index)));
-        curve.pauseBeforeMs = BlockPauseMs;
-        curve.step = QStringLiteral("curve %1").arg(index);
-        curve.failureLog = QStringLiteral("no get curves");
-        curve.take = [config, index](const QByteArray &payload, int) {
-            return decodeCurveBlock(payload, index, *config);
-        };
-        job.exchanges.append(curve);
-    }
+    job.exchanges = ExchangePlan::download(config);
     enqueue(std::move(job));
 }
 
@@ -618,43 +553,14 @@ void DeviceSession::upload(const DimmerConfig &config, Finished finished)
 {
     Job job;
     job.finished = std::move(finished);
-    const auto write = [&job](quint8 command, const QByteArray &payload, const QString &step,
-                              int pauseAfterMs) {
-        Exchange exchange;
-        exchange.request = Request(command, Protocol::OpWrite, payload);
-        exchange.acknowledged = true;
-        exchange.pauseAfterMs = pauseAfterMs;
-        exchange.step = step;
-        exchange.failureLog = QStringLiteral("not sent \"%1\"").arg(step);
-        job.exchanges.append(exchange);
-    };
-    const QList<QByteArray> sceneBlocks = encodeSceneBlocks(config);
-    for (int k = 0; k < sceneBlocks.size(); ++k) {
-        const int first = k * ConfigCodec::ScenesPerBlock;
-        write(Protocol::CmdScenes, sceneBlocks.at(k),
-              QStringLiteral("scene block %1 (scenes %2..%3)")
-                  .arg(k + 1)
-                  .arg(first)
-                  .arg(first + ConfigCodec::ScenesPerBlock - 1),
-              BlockPauseMs);
-    }
-    write(Protocol::CmdProgram, encodeProgramBlock(config), QStringLiteral("program"),
-          BlockPauseMs);
-    for (int index = 0; index < config.curves.size(); ++index)
-        write(Protocol::CmdCurve, encodeCurveBlock(config, index),
-              QStringLiteral("curve %1").arg(index), BlockPauseMs);
-    write(Protocol::CmdConfig, encodeGeneralBlock(config), QStringLiteral("general block"), 0);
+    job.exchanges = ExchangePlan::upload(config);
     enqueue(std::move(job));
 }
 
 void DeviceSession::writeLabel(const QString &label, Finished finished)
 {
     Job job;
-    Exchange exchange;
-    exchange.request = Request(Protocol::CmdLabel, Protocol::OpWrite, labelPayload(label));
-    exchange.acknowledged = true;
-    exchange.step = QStringLiteral("label");
-    job.exchanges.append(exchange);
+    job.exchanges.append(ExchangePlan::writeLabel(label));
     job.finished = std::move(finished);
     enqueue(std::move(job));
 }
@@ -662,11 +568,7 @@ void DeviceSession::writeLabel(const QString &label, Finished finished)
 void DeviceSession::clearErrors(Finished finished)
 {
     Job job;
-    Exchange exchange;
-    exchange.request = Request(Protocol::CmdClearErrors, Protocol::OpWrite);
-    exchange.acknowledged = true;
-    exchange.step = QStringLiteral("clear errors");
-    job.exchanges.append(exchange);
+    job.exchanges.append(ExchangePlan::clearErrors());
     job.finished = std::move(finished);
     enqueue(std::move(job));
 }

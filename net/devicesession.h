@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dimmerconfig.h"
+#include "exchangeplan.h"
 #include "request.h"
 #include "statusinfo.h"
 
@@ -132,19 +133,7 @@ signals:
     void loginRefused();
 
 private:
-    struct Exchange
-    {
-        Request request;
-        bool acknowledged = false; // an acknowledgement, else a data answer
-        int pauseBeforeMs = 0;
-        int pauseAfterMs = 0; // after an answer as hoped
-        QString step;         // its name in a failure report
-        QString failureLog;   // the diagnostic word when it fails
-        bool login = false;   // a log-in: its failure says whether it was refused
-        // Takes the payload of a data answer (and the whole answer's size);
-        // false rejects it and fails the job.
-        std::function<bool(const QByteArray &payload, int answerSize)> take;
-    };
+    using Exchange = SessionExchange;
     struct Job
     {
         QList<Exchange> exchanges;

@@ -1,6 +1,7 @@
 #include "graphicpreviewview.h"
 
 #include "channelitem.h"
+#include "channellabels.h"
 #include "channellook.h"
 #include "connectionmanager.h"
 #include "layoutfile.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr double ZoomStep = 1.05;
-constexpr double LabelFill = 0.85;
 
 } // namespace
 
@@ -42,7 +42,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     , m_scene(new QGraphicsScene(this))
     , m_background(new QGraphicsRectItem)
     , m_pixmapItem(new QGraphicsPixmapItem)
-    , m_labelMetrics(ChannelItem::lineFont(0))
+    , m_labels(m_items)
     , m_files(new LayoutFileCommands(this))
 {
     initUiResources();
@@ -160,45 +160,6 @@ void GraphicPreviewView::setBackgroundPicture(const QPixmap &picture)
     setRect(layoutRect());
 }
 
-void GraphicPreviewView::setLabel(ChannelItem *item, const QString &text)
-{
-    if (item->label() == text && !item->text(0).isEmpty())
-        return;
-    item->setLabel(text);
-    // Labels come from the dimmers: a control character would break the
-    // square's one-line label.
-    QString shown = text;
-    for (QChar &ch : shown) {
-        if (ch.category() == QChar::Other_Control)
-            ch = QLatin1Char(' ');
-    }
-    const qreal limit = LabelFill * ChannelItem::lineWidth();
-    while (!shown.isEmpty() && m_labelMetrics.horizontalAdvance(shown) >= limit)
-        shown.chop(1);
-    item->setText(0, shown);
-    updateHeader(item);
-}
-
-void GraphicPreviewView::updateHeader(ChannelItem *item)
-{
-    item->setToolTipHeader(toolTipHeader(item->key().first, item->key().second));
-}
-
-QString GraphicPreviewView::toolTipHeader(const QHostAddress &address, int channelNo) const
-{
-    const QHostAddress normalized = normalizedAddress(address);
-    QString name = m_dimmers.name(normalized);
-    if (name.isEmpty()) {
-        if (const ChannelItem *item = m_items.value(ChannelKey(normalized, channelNo)))
-            name = item->label();
-    }
-    QString header;
-    if (!name.isEmpty())
-        header = name + QLatin1Char('\n');
-    header += ipv4Text(address) + QLatin1Char('\n') + tr("channel: %1").arg(channelNo + 1);
-    return header;
-}
-
 void GraphicPreviewView::addChannelItem(QHostAddress address, int channelNo, QPointF pos,
                                         QString dimmerName)
 {
@@ -210,11 +171,11 @@ void GraphicPreviewView::addChannelItem(QHostAddress address, int channelNo, QPo
     ChannelLook::showNew(item);
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     item->setFlag(QGraphicsItem::ItemIsMovable, !m_locked);
-    setLabel(item, dimmerName.isEmpty() ? ipv4Text(key.first) : dimmerName);
+    m_labels.setLabel(item, dimmerName.isEmpty() ? ipv4Text(key.first) : dimmerName);
     item->setText(1, QString::number(channelNo + 1));
     m_items.insert(key, item);
     m_order.append(item);
-    updateHeader(item);
+    m_labels.updateHeader(item);
     item->setNoDataDetails();
     m_scene->addItem(item);
     if (!m_batchAdding)
@@ -247,34 +208,24 @@ void GraphicPreviewView::showNoData(ChannelItem *item)
 
 void GraphicPreviewView::refreshDevices()
 {
-    for (ChannelItem *item : qAsConst(m_order)) {
-        const QHostAddress &address = item->key().first;
-        if (!m_dimmers.contains(address))
-            showNoData(item);
-        const QString name = m_dimmers.name(address);
-        if (!name.isEmpty())
-            setLabel(item, name);
-        else if (item->text(0).isEmpty())
-            setLabel(item, ipv4Text(address));
-        updateHeader(item);
-    }
+    m_labels.refresh(m_order);
 }
 
 void GraphicPreviewView::devicesFound(QList<DeviceInfo> _devs)
 {
-    m_dimmers.add(_devs);
+    m_labels.dimmers().add(_devs);
     refreshDevices();
 }
 
 void GraphicPreviewView::clearDevices()
 {
-    m_dimmers.clear();
+    m_labels.dimmers().clear();
     refreshDevices();
 }
 
 void GraphicPreviewView::slotRemoveConnection(QHostAddress addr)
 {
-    m_dimmers.remove(addr);
+    m_labels.dimmers().remove(addr);
     refreshDevices();
 }
 

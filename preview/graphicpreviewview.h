@@ -1,14 +1,13 @@
 #pragma once
 
 #include "channelkey.h"
+#include "channellabels.h"
 #include "deviceinfo.h"
-#include "knowndimmers.h"
 #include "layoutfile.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QHash>
 #include <QHostAddress>
@@ -121,9 +120,6 @@ protected:
 private:
     bool acceptsChannelDrag(const QMimeData *mime) const;
     ChannelItem *findItem(const QHostAddress &address, int channelNo) const;
-    void setLabel(ChannelItem *item, const QString &text);
-    void updateHeader(ChannelItem *item);
-    QString toolTipHeader(const QHostAddress &address, int channelNo) const;
     void showNoData(ChannelItem *item);
     void refreshDevices();
     QPointF toLayout(const QPointF &scene) const;
@@ -139,11 +135,10 @@ private:
     QPointF m_offset;
     float m_zoom = DefaultZoom;
     const float m_defaultZoom = DefaultZoom;
-    KnownDimmers m_dimmers;
     bool m_centerPending = false;
     bool m_mirroringSelection = false;
     bool m_batchAdding = false;
-    QFontMetricsF m_labelMetrics;
+    ChannelLabels m_labels; // the squares' names and the dimmers they show
     LayoutFileCommands *m_files;
     NavigationButtons *m_navigation;
 };
