@@ -5,6 +5,7 @@
 #include "configcodec.h"
 #include "configcomparison.h"
 #include "connectionmanager.h"
+#include "deviceprotocol.h"
 #include "devicesearch.h"
 #include "request.h"
 #include "simprocess.h"
@@ -1699,15 +1700,11 @@ void TestConnectionManager::silentDimmerHoldsUpNobody()
             if (e.ms >= since && healthyAddresses.contains(e.detail))
                 lastStatus = qMax(lastStatus, e.ms);
         }
-        qint64 firstTimeout = std::numeric_limits<qint64>::max();
-        for (const auto &e : run.eventsNamed("connectionError")) {
-            if (e.ms >= since)
-                firstTimeout = qMin(firstTimeout, e.ms);
-        }
-        QVERIFY2(lastStatus < firstTimeout,
-                 qPrintable(QStringLiteral("last status at %1 ms, first time-out at %2 ms")
-                                .arg(lastStatus - since)
-                                .arg(firstTimeout - since)));
+        // Measured against the budget itself: a time-out of the status
+        // timer's own poll, asked just before this round, may arrive at any
+        // moment of it.
+        QVERIFY2(lastStatus - since < DeviceProtocol::AnswerTimeoutMs,
+                 qPrintable(QStringLiteral("last status at %1 ms").arg(lastStatus - since)));
         for (const auto &e : run.eventsNamed("connectionError")) {
             QVERIFY2(e.detail.startsWith("127.0.147.10"), qPrintable(e.detail));
             QVERIFY2(
