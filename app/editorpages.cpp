@@ -5,6 +5,7 @@
 #include "programmingpage.h"
 #include "settingspage.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QTabWidget>
 #include <QVariant>
@@ -29,7 +30,9 @@ EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *t
                          QObject *parent)
     : QObject(parent), m_list(list), m_history(history), m_tabs(tabs)
 {
-    build();
+    // Opening one of the tabs opens the pages, also in a window not shown.
+    m_tabs->installEventFilter(this);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &EditorPages::build);
 
     connect(m_list, &ConfigList::currentChanged, this,
             [this](quint64 id) { showRow(m_list->rowOf(id)); });
@@ -43,8 +46,30 @@ EditorPages::EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *t
     });
 }
 
+void EditorPages::openWith(QTabWidget *outer, QWidget *tab)
+{
+    connect(outer, &QTabWidget::currentChanged, this, [this, outer, tab](int index) {
+        if (outer->widget(index) == tab)
+            build();
+    });
+}
+
+ChannelsPage *EditorPages::channelsPage()
+{
+    build();
+    return m_channels;
+}
+
+SettingsPage *EditorPages::settingsPage()
+{
+    build();
+    return m_settings;
+}
+
 void EditorPages::build()
 {
+    if (isBuilt())
+        return;
     m_channels = addPage<ChannelsPage>(m_tabs, 0, "channelsPage");
     m_programming = addPage<ProgrammingPage>(m_tabs, 1, "programmingPage");
     m_settings = addPage<SettingsPage>(m_tabs, 2, "settingsPage");
@@ -63,16 +88,33 @@ void EditorPages::build()
     connect(m_programming, &ProgrammingPage::edited, this, edited);
     connect(m_settings, &SettingsPage::edited, this, edited);
     connect(m_settings, &SettingsPage::ipChanged, this, [this] { m_list->relabel(m_editedId); });
+    connect(m_channels, &ChannelsPage::applyToOthersRequested, this,
+            [this] { emit applyToOthersRequested(ConfigTransfer::ChannelSettings); });
+    connect(m_settings, &SettingsPage::applyToOthersRequested, this,
+            [this] { emit applyToOthersRequested({}); });
 
-    // Every page starts as one without an entry, whatever it is given next.
+    // Every page starts as one without an entry; an entry to edit is handed
+    // to them next (an entry is only ever edited on built pages).
     m_channels->setConfig(nullptr);
     m_programming->setConfig(nullptr);
     m_settings->setConfig(nullptr);
 }
 
+bool EditorPages::eventFilter(QObject *watched, QEvent *event)
+{
+    // Built before the tabs are painted for the first time.
+    if (watched == m_tabs && event->type() == QEvent::Show && !isBuilt()) {
+        build();
+        m_tabs->removeEventFilter(this);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void EditorPages::detach()
 {
     m_editedId = ConfigList::NoEntry;
+    if (!isBuilt())
+        return;
     m_channels->setConfig(nullptr);
     m_programming->setConfig(nullptr);
     m_settings->setConfig(nullptr);
@@ -92,8 +134,10 @@ void EditorPages::showRow(int row)
         m_tabs->setEnabled(false);
         return;
     }
-    m_tabs->setEnabled(true);
     m_editedId = id;
+    // An entry to edit needs its pages.
+    build();
+    m_tabs->setEnabled(true);
     // Every page fills itself from the record (settings and curves, the
     // current scene and the program list) without writing back.
     m_channels->setConfig(config);
@@ -104,5 +148,6 @@ void EditorPages::showRow(int row)
 
 void EditorPages::resetChannelSelection()
 {
-    m_channels->resetChannelSelection();
+    if (isBuilt())
+        m_channels->resetChannelSelection();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configlist.h"
+#include "configtransfer.h"
 
 #include <QObject>
 
@@ -15,17 +16,27 @@ class SettingsPage;
 // of that entry (a step of its history). The pages never point into an
 // entry that has gone.
 //
-// The pages are built in place in their tabs, so that each widget is styled
-// once (a page built elsewhere and then moved into a tab is styled again).
+// The pages are built when they are first needed (their tabs are opened, or
+// an entry is to be edited), so that the window's first screen comes up
+// without them. They are built in place in their tabs, so that each widget
+// is styled once (a page built elsewhere and then moved into a tab is styled
+// again).
 class EditorPages : public QObject
 {
+    Q_OBJECT
+
 public:
     // `tabs` holds the Channels, Programming and Settings tabs, in this order.
     EditorPages(ConfigList *list, ConfigHistory *history, QTabWidget *tabs,
                 QObject *parent = nullptr);
 
-    ChannelsPage *channelsPage() const { return m_channels; }
-    SettingsPage *settingsPage() const { return m_settings; }
+    // Choosing `tab` in `outer` opens the pages too (the tab that holds the
+    // editor tabs), also in a window that is not shown.
+    void openWith(QTabWidget *outer, QWidget *tab);
+
+    // The pages, built now if they are not yet.
+    ChannelsPage *channelsPage();
+    SettingsPage *settingsPage();
 
     // Hands the current entry to the pages, which fill themselves anew.
     void refresh();
@@ -36,9 +47,19 @@ public:
     // The Channels page starts again from no selected channel.
     void resetChannelSelection();
 
-private:
+    // Builds the pages now, when they are not built yet.
     void build();
+    bool isBuilt() const { return m_channels != nullptr; }
 
+signals:
+    // A page's "Apply to other entries…": the Channels page offers its
+    // channels' settings, the Settings page its own parts.
+    void applyToOthersRequested(ConfigTransfer::Parts parts);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
     ConfigList *m_list;
     ConfigHistory *m_history;
     QTabWidget *m_tabs;

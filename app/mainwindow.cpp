@@ -29,7 +29,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     initUiResources();
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Zq707 / Zq909"));
-    m_channelsWidget = ui->graphicPreviewWidget->channelsWidget();
+    // The first screen is made in its tab, which the form has already put in
+    // place: a page moved into the tabs after it was made is styled again.
+    m_preview = new GraphicPreviewWidget(ui->tabSummary);
+    m_preview->setObjectName(QStringLiteral("graphicPreviewWidget"));
+    ui->summaryLayout->addWidget(m_preview);
+    m_channelsWidget = m_preview->channelsWidget();
 
     registerConfigMetaTypes();
     registerNetMetaTypes();
@@ -44,7 +49,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     new ShowLog(this, ui->tabWidget, m_manager, m_channelsWidget);
     new RigCommands(this, m_list, m_history,
                     {ui->menuFile, ui->actionExit, ui->menuDevices, ui->tabWidget, ui->tabDevices,
-                     ui->tabEdit, ui->tabChannels, m_editors->channelsPage(), m_editors->settingsPage()});
+                     ui->tabEdit, ui->tabChannels, m_editors});
 
     ui->tabWidget->setCurrentIndex(0);
     ui->tabEdit->setCurrentIndex(0);
@@ -105,6 +110,7 @@ void MainWindow::buildConfigList()
     m_history = new ConfigHistory(m_list, this);
     m_history->attachActions(ui->actionUndo, ui->actionRedo, ui->actionRevert);
     m_editors = new EditorPages(m_list, m_history, ui->tabEdit, this);
+    m_editors->openWith(ui->tabWidget, ui->tabDevices);
     ui->lWDimmers->setMinimumWidth(230);
     ui->lWDimmers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->lWDimmers->setResizeMode(QListView::Adjust);
@@ -156,11 +162,11 @@ bool MainWindow::openConfigFile(const QString &fileName)
 void MainWindow::connectViews()
 {
     connect(ui->actionExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui->actionOpen_layout, &QAction::triggered, ui->graphicPreviewWidget,
+    connect(ui->actionOpen_layout, &QAction::triggered, m_preview,
             &GraphicPreviewWidget::readLayout);
-    connect(ui->actionSave_layout, &QAction::triggered, ui->graphicPreviewWidget,
+    connect(ui->actionSave_layout, &QAction::triggered, m_preview,
             &GraphicPreviewWidget::saveLayout);
-    connect(ui->graphicPreviewWidget, &GraphicPreviewWidget::fullScreenReleased, this,
+    connect(m_preview, &GraphicPreviewWidget::fullScreenReleased, this,
             &MainWindow::showAsFullScreen);
     if (m_channelsWidget) {
         connect(m_channelsWidget, &ChannelsWidget::fullScreenReleased, this,
@@ -229,8 +235,8 @@ void MainWindow::connectDiscovery()
         if (m_waitDialog && m_waitDialog->isVisible())
             m_waitDialog->reject();
     };
-    m_discovery = new DiscoveryCommands(this, m_list, m_manager, m_channelsWidget,
-                                        ui->graphicPreviewWidget, m_files, std::move(requests));
+    m_discovery = new DiscoveryCommands(this, m_list, m_manager, m_channelsWidget, m_preview,
+                                        m_files, std::move(requests));
     connect(ui->actionDiscover, &QAction::triggered, m_discovery,
             &DiscoveryCommands::searchDevices);
     connect(this, &MainWindow::searchDevs, m_manager, &ConnectionManager::searchDevices);

@@ -18,6 +18,7 @@ class ChannelsWidget;
 class ConfigHistory;
 class EditorPages;
 class FileCommands;
+class GraphicPreviewWidget;
 class ListCommands;
 class TransferCommands;
 class QCloseEvent;
@@ -105,6 +106,7 @@ private:
     QThread m_workerThread;
     ConnectionManager *m_manager = nullptr;
     QPointer<WaitDialog> m_waitDialog;
+    GraphicPreviewWidget *m_preview = nullptr;
     ChannelsWidget *m_channelsWidget = nullptr;
     HelpCommands *m_help = nullptr;
 };

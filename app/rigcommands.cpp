@@ -3,9 +3,9 @@
 #include "applytoothersdialog.h"
 #include "channelspage.h"
 #include "confighistory.h"
+#include "editorpages.h"
 #include "patchsheetoutput.h"
 #include "rigpatchwindow.h"
-#include "settingspage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,10 +33,8 @@ RigCommands::RigCommands(QWidget *window, ConfigList *list, ConfigHistory *histo
     widgets.fileMenu->insertActions(before, {print, exportSheet});
     widgets.fileMenu->insertSeparator(before);
 
-    connect(widgets.channelsPage, &ChannelsPage::applyToOthersRequested, this,
-            [this] { applyToOthers(ConfigTransfer::ChannelSettings); });
-    connect(widgets.settingsPage, &SettingsPage::applyToOthersRequested, this,
-            [this] { applyToOthers({}); });
+    connect(widgets.editors, &EditorPages::applyToOthersRequested, this,
+            &RigCommands::applyToOthers);
 }
 
 RigPatchWindow *RigCommands::rigPatchWindow() const
@@ -82,7 +80,7 @@ void RigCommands::applyToOthers(ConfigTransfer::Parts parts)
     }
     const QString sourceLabel = m_list->label(sourceId);
     const DimmerConfig source = m_list->record(sourceId);
-    const QList<int> channels = m_widgets.channelsPage->selectedChannelIndexes();
+    const QList<int> channels = m_widgets.editors->channelsPage()->selectedChannelIndexes();
     ApplyToOthersDialog dialog(sourceLabel, source, channels, targets, parts, m_window);
     dialog.setObjectName(QStringLiteral("applyToOthersDialog"));
     if (dialog.exec() != QDialog::Accepted)
@@ -110,7 +108,7 @@ void RigCommands::openChannel(quint64 id, int channel)
     m_list->setCurrent(id);
     m_widgets.mainTabs->setCurrentWidget(m_widgets.devicesTab);
     m_widgets.editTabs->setCurrentWidget(m_widgets.channelsTab);
-    m_widgets.channelsPage->selectChannel(channel - 1);
+    m_widgets.editors->channelsPage()->selectChannel(channel - 1);
     m_window->raise();
     m_window->activateWindow();
 }

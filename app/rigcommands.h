@@ -6,14 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
-class ChannelsPage;
 class ConfigHistory;
+class EditorPages;
 class QAction;
 class QMenu;
 class QTabWidget;
 class QWidget;
 class RigPatchWindow;
-class SettingsPage;
 
 // The commands that look at the rig as a whole rather than at one dimmer:
 // Devices → "Rig patch…" (the overview window), File → "Print patch sheet…"
@@ -36,8 +35,7 @@ public:
         QWidget *devicesTab = nullptr;
         QTabWidget *editTabs = nullptr;
         QWidget *channelsTab = nullptr;
-        ChannelsPage *channelsPage = nullptr;
-        SettingsPage *settingsPage = nullptr;
+        EditorPages *editors = nullptr;
     };
 
     RigCommands(QWidget *window, ConfigList *list, ConfigHistory *history, const Widgets &widgets);

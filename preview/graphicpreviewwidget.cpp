@@ -40,7 +40,12 @@ GraphicPreviewWidget::GraphicPreviewWidget(QWidget *parent) : QWidget(parent)
 {
     initUiResources();
 
-    m_view = new GraphicPreviewView(this);
+    // Each widget is made in the parent it stays in: a widget moved to
+    // another parent is styled again, with everything it holds.
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("previewStack"));
+    auto *splitter = new QSplitter(m_stack);
+    m_view = new GraphicPreviewView(splitter);
     m_view->setObjectName(QStringLiteral("graphicPreviewView"));
 
     m_toolBar = new QToolBar(this);
@@ -99,7 +104,7 @@ GraphicPreviewWidget::GraphicPreviewWidget(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(m_toolBar);
 
-    m_list = new DimmersChannelsListWidget(this);
+    m_list = new DimmersChannelsListWidget(splitter);
     m_list->setObjectName(QStringLiteral("dimmersChannelsList"));
     m_list->setColumnCount(1);
     m_list->header()->hide();
@@ -108,14 +113,11 @@ GraphicPreviewWidget::GraphicPreviewWidget(QWidget *parent) : QWidget(parent)
     m_list->setFont(font);
     m_list->setPreviewView(m_view);
 
-    auto *splitter = new QSplitter(this);
     splitter->addWidget(m_list);
     splitter->addWidget(m_view);
     splitter->setSizes({100, 300});
 
-    m_channels = new ChannelsWidget(m_deviceBox, this);
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(QStringLiteral("previewStack"));
+    m_channels = new ChannelsWidget(m_deviceBox, m_stack);
     m_stack->addWidget(m_channels);
     m_stack->addWidget(splitter);
     m_stack->setCurrentIndex(0);

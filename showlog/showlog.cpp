@@ -17,7 +17,9 @@ ShowLog::ShowLog(QMainWindow *window, QTabWidget *tabs, ConnectionManager *manag
     registerHistoryMetaTypes();
     const QString path = storePath.isEmpty() ? HistoryStore::defaultPath() : storePath;
 
-    m_tab = new ShowLogTab;
+    // Built where the tab widget keeps its pages, so that putting it into
+    // the tabs does not move (and restyle) the whole page a second time.
+    m_tab = new ShowLogTab(tabs->count() > 0 ? tabs->widget(0)->parentWidget() : nullptr);
     m_tab->setObjectName(QStringLiteral("tabShowLog"));
     tabs->insertTab(qMin(2, tabs->count()), m_tab, m_tab->title());
     connect(m_tab, &ShowLogTab::titleChanged, this,

@@ -29,6 +29,15 @@ const QColor TemperatureColors[2] = {QColor(0xd8, 0x43, 0x15), QColor(0xf9, 0xa8
 TrendView::TrendView(QWidget *parent) : QWidget(parent), ui(new Ui::TrendView)
 {
     ui->setupUi(this);
+    showNothing();
+}
+
+void TrendView::buildPlots()
+{
+    // The plots lay out their scales from the fonts, which is most of what
+    // the Show log tab costs to build; they wait for the first dimmer shown.
+    if (m_plots[0])
+        return;
     m_plots[Voltages] = new TrendPlot(tr("Phase voltages"), tr("V"), ui->plotArea);
     m_plots[Current] = new TrendPlot(tr("Current"), tr("A"), ui->plotArea);
     m_plots[Frequency] = new TrendPlot(tr("Frequency"), tr("Hz"), ui->plotArea);
@@ -45,7 +54,12 @@ TrendView::TrendView(QWidget *parent) : QWidget(parent), ui(new Ui::TrendView)
         connect(p, &TrendPlot::cursorAt, this,
                 [this](double x) { ui->lbReadout->setText(readoutAt(x)); });
     }
-    showNothing();
+}
+
+TrendPlot *TrendView::plot(Plot which)
+{
+    buildPlots();
+    return m_plots[which];
 }
 
 TrendView::~TrendView() = default;
@@ -63,6 +77,7 @@ void TrendView::showDimmer(const QHostAddress &address, const QString &name, con
     m_from = from;
     m_until = until;
     m_userMoved = false;
+    buildPlots();
     ui->lbTrendHint->hide();
     ui->plotArea->show();
     load();
@@ -73,6 +88,8 @@ void TrendView::showNothing()
     m_address = QHostAddress();
     m_userMoved = false;
     for (TrendPlot *p : m_plots) {
+        if (!p)
+            continue;
         p->setSeries({});
         p->setEvents({}, false);
     }
@@ -165,6 +182,8 @@ QString TrendView::readoutAt(double x) const
     parts.append(QLocale().toString(QwtDate::toDateTime(x, Qt::LocalTime),
                                     QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     for (TrendPlot *p : m_plots) {
+        if (!p)
+            continue;
         const QString values = p->valuesAt(x);
         if (!values.isEmpty())
             parts.append(values);

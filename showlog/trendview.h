@@ -43,16 +43,20 @@ public:
     bool hasDimmer() const { return !m_address.isNull(); }
     // True while the user has zoomed or panned away from the whole span.
     bool userMoved() const { return m_userMoved; }
-    TrendPlot *plot(Plot which) const { return m_plots[which]; }
+    // The plot `which` (the plots are built with the first dimmer shown, or
+    // here).
+    TrendPlot *plot(Plot which);
     // The readout for time `x` (ms since the epoch), as the line under the
     // plots shows it.
     QString readoutAt(double x) const;
 
 private:
+    void buildPlots();
     void load();
     void followTime(TrendPlot *source, double from, double to);
 
     std::unique_ptr<Ui::TrendView> ui;
+    // None until the plots are built, then all.
     TrendPlot *m_plots[PlotCount] = {};
     const HistoryReader *m_reader = nullptr;
     QHostAddress m_address;

@@ -600,8 +600,9 @@ void TestConfigHistory::entriesHaveTheirOwnHistories()
     MainWindow window;
     ConfigList *configs = window.configList();
     auto *rows = widget<QListWidget>(&window, QStringLiteral("lWDimmers"));
-    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     QVERIFY(openEntry(window, config("A", "127.0.70.41")));
+    // The editor pages exist once there is an entry to edit.
+    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     const ConfigList::Id a = configs->currentId();
     maxFan->setValue(41);
     QVERIFY(openEntry(window, config("B", "127.0.70.42")));
@@ -743,10 +744,11 @@ void TestConfigHistory::sourcesRestartAndSendsMoveOnlyTheBaseline()
 {
     MainWindow window;
     ConfigList *configs = window.configList();
-    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     pretendConnected(window, {device("Rack", "127.0.70.65")});
     QMetaObject::invokeMethod(&window, "appendDeviceConfig",
                               Q_ARG(DimmerConfig, config("Old", "127.0.70.65", "127.0.70.65")));
+    // The editor pages exist once there is an entry to edit.
+    auto *maxFan = widget<QSpinBox>(&window, QStringLiteral("sBMaxFan"));
     const ConfigList::Id old = configs->currentId();
     maxFan->setValue(44);
     QCOMPARE(window.history()->stack(old)->count(), 1);

@@ -374,14 +374,15 @@ void TestMainWindow::newEntries()
 void TestMainWindow::downloadedEntriesSortedAndEdited()
 {
     MainWindow window;
-    auto *ip = window.findChild<QLineEdit *>(QStringLiteral("lEIp"));
-    QVERIFY(ip);
     QVERIFY(
         QMetaObject::invokeMethod(&window, "appendDeviceConfig",
                                   Q_ARG(DimmerConfig, config("b", "127.0.70.11", "127.0.70.11"))));
     QVERIFY(
         QMetaObject::invokeMethod(&window, "appendDeviceConfig",
                                   Q_ARG(DimmerConfig, config("a", "127.0.70.12", "127.0.70.12"))));
+    // The editor pages exist once there is an entry to edit.
+    auto *ip = window.findChild<QLineEdit *>(QStringLiteral("lEIp"));
+    QVERIFY(ip);
     QCOMPARE(list(window)->item(0)->text(), QString("a [127.0.70.12]"));
     QCOMPARE(list(window)->item(1)->text(), QString("b [127.0.70.11]"));
     QCOMPARE(list(window)->currentRow(), 0); // the row of the last download stays current

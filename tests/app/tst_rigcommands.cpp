@@ -211,6 +211,9 @@ void TestRigCommands::menus()
         widget<QMenu>(&window, QStringLiteral("menuDevices"))->actions();
     QVERIFY(devices.contains(action(&window, "actionRigPatch")));
     QCOMPARE(action(&window, "actionRigPatch")->text(), QString("Rig patch…"));
+    // The buttons are on the editor pages, built when the Devices tab is first opened.
+    widget<QTabWidget>(&window, QStringLiteral("tabWidget"))
+        ->setCurrentWidget(widget<QWidget>(&window, QStringLiteral("tabDevices")));
     for (const char *button : {"pBApplyChannelsToOthers", "pBApplySettingsToOthers"})
         QCOMPARE(widget<QPushButton>(&window, QString::fromLatin1(button))->text(),
                  QString("Apply to other entries…"));
