@@ -129,6 +129,8 @@ private slots:
     void startState();
     void newEntries();
     void downloadedEntriesSortedAndEdited();
+    void editorPagesBuiltWhenFirstNeeded_data();
+    void editorPagesBuiltWhenFirstNeeded();
     void rename_data();
     void rename();
     void copyPaste_data();
@@ -369,6 +371,55 @@ void TestMainWindow::newEntries()
     QVERIFY(tabEdit->isEnabled());
     QCOMPARE(window.prepareDimmerName(QHostAddress("192.168.0.20"), "Stage left"),
              QString("Stage left [192.168.0.20]"));
+}
+
+// The first screen comes up without the editor pages; whatever needs them
+// builds all three, and they show the entry being edited.
+void TestMainWindow::editorPagesBuiltWhenFirstNeeded_data()
+{
+    QTest::addColumn<QString>("need");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("first screen shown") << "show" << false;
+    QTest::newRow("Devices tab chosen") << "devices" << true;
+    QTest::newRow("Devices tab shown") << "show devices" << true;
+    QTest::newRow("editor tab chosen") << "programming" << true;
+    QTest::newRow("entry to edit") << "entry" << true;
+}
+
+void TestMainWindow::editorPagesBuiltWhenFirstNeeded()
+{
+    QFETCH(QString, need);
+    QFETCH(bool, built);
+    MainWindow window;
+    const char *pages[] = {"channelsPage", "programmingPage", "settingsPage"};
+    for (const char *page : pages)
+        QVERIFY(!window.findChild<QWidget *>(QLatin1String(page)));
+
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    auto *devices = window.findChild<QWidget *>(QStringLiteral("tabDevices"));
+    if (need.startsWith("show")) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (need == "show devices") {
+            // Chosen from the tab bar, as a user does.
+            QTabBar *bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->tabRect(tabs->indexOf(devices)).center());
+        }
+    } else if (need == "devices") {
+        tabs->setCurrentWidget(devices);
+    } else if (need == "programming") {
+        window.findChild<QTabWidget *>(QStringLiteral("tabEdit"))->setCurrentIndex(1);
+    } else {
+        QVERIFY(openEntry(window, config("Stage", "127.0.70.15")));
+    }
+    for (const char *page : pages)
+        QCOMPARE(window.findChild<QWidget *>(QLatin1String(page)) != nullptr, built);
+    if (need == "entry")
+        QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("lEIp"))->text(),
+                 QString("127.0.70.15"));
+    else if (built)
+        QVERIFY(!window.findChild<QTabWidget *>(QStringLiteral("tabEdit"))->isEnabled());
 }
 
 void TestMainWindow::downloadedEntriesSortedAndEdited()
