@@ -25,12 +25,6 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
-namespace {
-
-constexpr double ZoomStep = 1.05;
-
-} // namespace
-
 void registerChannelKeyMetaTypes()
 {
     qRegisterMetaType<QPair<QHostAddress, int>>("QPair<QHostAddress,int>");
@@ -42,6 +36,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     , m_scene(new QGraphicsScene(this))
     , m_background(new QGraphicsRectItem)
     , m_pixmapItem(new QGraphicsPixmapItem)
+    , m_panZoom(this)
     , m_labels(m_items)
     , m_files(new LayoutFileCommands(this))
 {
@@ -129,28 +124,14 @@ QList<ChannelKey> GraphicPreviewView::channelKeys() const
     return keys;
 }
 
-QPointF GraphicPreviewView::toLayout(const QPointF &scene) const
-{
-    const double z = m_zoom != 0 ? m_zoom : m_defaultZoom;
-    return QPointF(scene.x() / z - m_offset.x(), scene.y() / z - m_offset.y());
-}
-
-QPointF GraphicPreviewView::toScene(const QPointF &layout) const
-{
-    return QPointF((layout.x() + m_offset.x()) * m_zoom, (layout.y() + m_offset.y()) * m_zoom);
-}
-
 QPointF GraphicPreviewView::layoutPosition(const ChannelItem *item) const
 {
-    return toLayout(item->pos());
+    return m_panZoom.toLayout(item->pos());
 }
 
 QRectF GraphicPreviewView::layoutRect() const
 {
-    const double z = m_zoom != 0 ? m_zoom : m_defaultZoom;
-    const QRectF r = m_background->rect();
-    return QRectF(r.x() / z - m_offset.x(), r.y() / z - m_offset.y(), r.width() / z,
-                  r.height() / z);
+    return m_panZoom.toLayout(m_background->rect());
 }
 
 void GraphicPreviewView::setBackgroundPicture(const QPixmap &picture)
@@ -167,7 +148,7 @@ void GraphicPreviewView::addChannelItem(QHostAddress address, int channelNo, QPo
         return;
     const ChannelKey key(normalizedAddress(address), channelNo);
     auto *item = new ChannelItem(key);
-    item->setPos(toScene(pos));
+    item->setPos(m_panZoom.toScene(pos));
     ChannelLook::showNew(item);
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     item->setFlag(QGraphicsItem::ItemIsMovable, !m_locked);
@@ -354,7 +335,7 @@ void GraphicPreviewView::dropEvent(QDropEvent *event)
         return;
     }
     event->accept();
-    const QPointF pos = toLayout(mapToScene(event->pos()));
+    const QPointF pos = m_panZoom.toLayout(mapToScene(event->pos()));
     address = normalizedAddress(address);
     if (hasChannelItem(address, channel)) {
         const auto answer = QMessageBox::question(
@@ -368,44 +349,20 @@ void GraphicPreviewView::dropEvent(QDropEvent *event)
     addChannelItem(address, channel, pos);
 }
 
-// ---- keyboard, pan and zoom ---------------------------------------------------
+// ---- keyboard, view ----------------------------------------------------------
 
 void GraphicPreviewView::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        slotUp();
-        break;
-    case Qt::Key_Down:
-        slotDown();
-        break;
-    case Qt::Key_Left:
-        slotLeft();
-        break;
-    case Qt::Key_Right:
-        slotRight();
-        break;
-    case Qt::Key_Plus:
-        slotZoomIn();
-        break;
-    case Qt::Key_Minus:
-        slotZoomOut();
-        break;
-    case Qt::Key_Delete:
+    if (event->key() == Qt::Key_Delete)
         slotDeleteItems();
-        break;
-    default:
-        break;
-    }
+    else
+        m_panZoom.handleKey(event->key());
     QGraphicsView::keyPressEvent(event);
 }
 
 void GraphicPreviewView::setRect(QRectF rect)
 {
-    const QRectF scene(
-        QPointF((rect.x() + m_offset.x()) * m_zoom, (rect.y() + m_offset.y()) * m_zoom),
-        QPointF((rect.x() + rect.width() + m_offset.x()) * m_zoom,
-                (rect.y() + rect.height() + m_offset.y()) * m_zoom));
+    const QRectF scene = m_panZoom.toScene(rect);
     m_background->setRect(scene);
     // The picture is stretched by the item's transformation rather than
     // rescaled into a new pixmap: zooming in far would otherwise allocate a
@@ -424,6 +381,8 @@ void GraphicPreviewView::setRect(QRectF rect)
     }
 }
 
+// Pan and zoom change only where the layout stands in the view: the
+// background and every square keep their layout units.
 void GraphicPreviewView::setOffsetZoom(QPointF offset, float zoom)
 {
     const QRectF rect = layoutRect();
@@ -431,87 +390,10 @@ void GraphicPreviewView::setOffsetZoom(QPointF offset, float zoom)
     positions.reserve(m_order.size());
     for (const ChannelItem *item : qAsConst(m_order))
         positions.append(layoutPosition(item));
-    m_offset = offset;
-    m_zoom = zoom;
+    m_panZoom.setMapping(offset, zoom);
     setRect(rect);
     for (int i = 0; i < m_order.size(); ++i)
-        m_order.at(i)->setPos(toScene(positions.at(i)));
-}
-
-float GraphicPreviewView::getOffsetFactor()
-{
-    return qMin(viewport()->width(), viewport()->height()) / m_zoom * 0.05;
-}
-
-void GraphicPreviewView::slotUp()
-{
-    setOffsetZoom(m_offset - QPointF(0, getOffsetFactor()), m_zoom);
-}
-
-void GraphicPreviewView::slotDown()
-{
-    setOffsetZoom(m_offset + QPointF(0, getOffsetFactor()), m_zoom);
-}
-
-void GraphicPreviewView::slotLeft()
-{
-    setOffsetZoom(m_offset - QPointF(getOffsetFactor(), 0), m_zoom);
-}
-
-void GraphicPreviewView::slotRight()
-{
-    setOffsetZoom(m_offset + QPointF(getOffsetFactor(), 0), m_zoom);
-}
-
-void GraphicPreviewView::slotZoomIn()
-{
-    const QPointF c = m_background->rect().center();
-    setOffsetZoom(m_offset - c * (ZoomStep - 1) / m_zoom, m_zoom * ZoomStep);
-}
-
-void GraphicPreviewView::slotZoomOut()
-{
-    const QPointF c = m_background->rect().center();
-    setOffsetZoom(m_offset + c * (ZoomStep - 1) / m_zoom, m_zoom / ZoomStep);
-}
-
-void GraphicPreviewView::slotCenter()
-{
-    if (m_zoom == 0)
-        setOffsetZoom(QPointF(0, 0), m_defaultZoom);
-    const double wU = m_background->rect().width() / m_zoom;
-    const double hU = m_background->rect().height() / m_zoom;
-
-    const QWidget *frame = nullptr;
-    if (isVisible()) {
-        frame = this;
-    } else {
-        for (const QWidget *w = parentWidget(); w && !frame; w = w->parentWidget()) {
-            if (w->isVisible())
-                frame = w;
-        }
-    }
-    if (!frame) {
-        setOffsetZoom(QPointF(0, 0), m_defaultZoom);
-        m_centerPending = true;
-        return;
-    }
-    const double W = frame->width();
-    const double H = frame->height();
-    double fit = m_defaultZoom;
-    if (wU > 0 && hU > 0)
-        fit = qMin(W / wU, H / hU);
-    else if (wU > 0)
-        fit = qMin(W / wU, double(m_defaultZoom));
-    else if (hU > 0)
-        fit = qMin(H / hU, double(m_defaultZoom));
-    // A frame without size gives no zoom to fit into; a zero zoom would
-    // collapse the whole drawing into one point.
-    if (!(fit > 0))
-        fit = m_defaultZoom;
-    setOffsetZoom(QPointF(0, 0), float(fit * 0.75));
-    m_scene->setSceneRect(m_background->rect());
-    m_centerPending = false;
+        m_order.at(i)->setPos(m_panZoom.toScene(positions.at(i)));
 }
 
 bool GraphicPreviewView::viewportEvent(QEvent *event)
@@ -531,10 +413,7 @@ bool GraphicPreviewView::viewportEvent(QEvent *event)
 
 void GraphicPreviewView::showEvent(QShowEvent *event)
 {
-    if (m_centerPending) {
-        slotCenter();
-        m_centerPending = false;
-    }
+    m_panZoom.centerIfPending();
     QGraphicsView::showEvent(event);
 }
 
