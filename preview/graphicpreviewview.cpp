@@ -14,14 +14,12 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPen>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -34,8 +32,7 @@ void registerChannelKeyMetaTypes()
 GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     : QGraphicsView(parent)
     , m_scene(new QGraphicsScene(this))
-    , m_background(new QGraphicsRectItem)
-    , m_pixmapItem(new QGraphicsPixmapItem)
+    , m_background(m_scene)
     , m_panZoom(this)
     , m_labels(m_items)
     , m_files(new LayoutFileCommands(this))
@@ -47,15 +44,6 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     setScene(m_scene);
     connect(m_scene, &QGraphicsScene::selectionChanged, this,
             &GraphicPreviewView::slotSceneSelectionChanged);
-    m_background->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    m_background->setBrush(QBrush(Qt::white, Qt::SolidPattern));
-    m_background->setZValue(-2);
-    m_background->setFlag(QGraphicsItem::ItemIsSelectable, false);
-    m_pixmapItem->setZValue(-1);
-    m_pixmapItem->setFlag(QGraphicsItem::ItemIsSelectable, false);
-    m_pixmapItem->setTransformationMode(Qt::FastTransformation);
-    m_scene->addItem(m_background);
-    m_scene->addItem(m_pixmapItem);
     m_scene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
     // Thousands of squares that mostly only change colour: the index would
     // be rebuilt on every move for nothing.
@@ -80,7 +68,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     setAcceptDrops(true);
 
     if (!m_files->readLastLayout()) {
-        m_picture = QPixmap();
+        m_background.setPicture(QPixmap());
         setRect(QRectF(0, 0, 1, 1));
         slotCenter();
     }
@@ -131,13 +119,12 @@ QPointF GraphicPreviewView::layoutPosition(const ChannelItem *item) const
 
 QRectF GraphicPreviewView::layoutRect() const
 {
-    return m_panZoom.toLayout(m_background->rect());
+    return m_panZoom.toLayout(m_background.frame()->rect());
 }
 
 void GraphicPreviewView::setBackgroundPicture(const QPixmap &picture)
 {
-    m_picture = picture;
-    m_pixmapItem->setPixmap(m_picture);
+    m_background.setPicture(picture);
     setRect(layoutRect());
 }
 
@@ -362,23 +349,7 @@ void GraphicPreviewView::keyPressEvent(QKeyEvent *event)
 
 void GraphicPreviewView::setRect(QRectF rect)
 {
-    const QRectF scene = m_panZoom.toScene(rect);
-    m_background->setRect(scene);
-    // The picture is stretched by the item's transformation rather than
-    // rescaled into a new pixmap: zooming in far would otherwise allocate a
-    // pixmap of the zoomed size on every step.
-    if (m_pixmapItem->pixmap().cacheKey() != m_picture.cacheKey())
-        m_pixmapItem->setPixmap(m_picture);
-    m_pixmapItem->setOffset(0, 0);
-    m_pixmapItem->setPos(scene.topLeft());
-    if (!m_picture.isNull() && int(scene.width()) > 0 && int(scene.height()) > 0) {
-        m_pixmapItem->setTransform(
-            QTransform::fromScale(int(scene.width()) / qreal(m_picture.width()),
-                                  int(scene.height()) / qreal(m_picture.height())));
-        m_pixmapItem->setVisible(true);
-    } else {
-        m_pixmapItem->setVisible(false);
-    }
+    m_background.setRect(m_panZoom.toScene(rect));
 }
 
 // Pan and zoom change only where the layout stands in the view: the
@@ -429,7 +400,7 @@ LayoutFile GraphicPreviewView::layout() const
 {
     LayoutFile layout;
     layout.rect = layoutRect();
-    layout.background = m_picture.toImage();
+    layout.background = m_background.picture().toImage();
     for (const ChannelItem *item : qAsConst(m_order))
         layout.channels.append(
             {item->key().first, item->key().second, layoutPosition(item), item->label()});
@@ -442,7 +413,7 @@ void GraphicPreviewView::showLayout(const LayoutFile &layout)
         const ChannelKey key = m_order.constLast()->key();
         removeChannelItem(key.first, key.second);
     }
-    m_picture = QPixmap::fromImage(layout.background);
+    m_background.setPicture(QPixmap::fromImage(layout.background));
     setRect(layout.rect);
     // The device refresh after each square would make a large layout
     // quadratic; one refresh at the end gives every square the same look.

@@ -3,6 +3,7 @@
 #include "channelkey.h"
 #include "channellabels.h"
 #include "deviceinfo.h"
+#include "layoutbackground.h"
 #include "layoutfile.h"
 #include "panzoom.h"
 #include "statusinfo.h"
@@ -20,7 +21,6 @@
 class ChannelItem;
 class LayoutFileCommands;
 class LayoutFileDialogs;
-class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QMimeData;
 class NavigationButtons;
@@ -53,8 +53,8 @@ public:
     QPointF layoutPosition(const ChannelItem *item) const;
     // The background rectangle in layout units.
     QRectF layoutRect() const;
-    QGraphicsRectItem *backgroundItem() const { return m_background; }
-    QPixmap backgroundPicture() const { return m_picture; }
+    QGraphicsRectItem *backgroundItem() const { return m_background.frame(); }
+    QPixmap backgroundPicture() const { return m_background.picture(); }
     void setBackgroundPicture(const QPixmap &picture);
 
     bool isLocked() const { return m_locked; }
@@ -128,10 +128,8 @@ private:
 
     QGraphicsScene *m_scene;
     QHash<ChannelKey, ChannelItem *> m_items;
-    QList<ChannelItem *> m_order; // items in the order they were placed
-    QGraphicsRectItem *m_background;
-    QGraphicsPixmapItem *m_pixmapItem;
-    QPixmap m_picture;
+    QList<ChannelItem *> m_order;  // items in the order they were placed
+    LayoutBackground m_background; // the frame and the stage picture
     bool m_locked = false;
     PanZoom m_panZoom; // where the layout stands in the view
     bool m_mirroringSelection = false;
