@@ -336,7 +336,7 @@ void GraphicPreviewView::dropEvent(QDropEvent *event)
     addChannelItem(address, channel, pos);
 }
 
-// ---- keyboard, view ----------------------------------------------------------
+// ---- keys, background, view events -----------------------------------------
 
 void GraphicPreviewView::keyPressEvent(QKeyEvent *event)
 {
