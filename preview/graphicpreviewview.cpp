@@ -14,22 +14,14 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPen>
 #include <QResizeEvent>
 #include <QShowEvent>
-
-namespace {
-
-constexpr double ZoomStep = 1.05;
-
-} // namespace
 
 void registerChannelKeyMetaTypes()
 {
@@ -40,8 +32,8 @@ void registerChannelKeyMetaTypes()
 GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     : QGraphicsView(parent)
     , m_scene(new QGraphicsScene(this))
-    , m_background(new QGraphicsRectItem)
-    , m_pixmapItem(new QGraphicsPixmapItem)
+    , m_background(m_scene)
+    , m_panZoom(this)
     , m_labels(m_items)
     , m_files(new LayoutFileCommands(this))
 {
@@ -52,15 +44,6 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     setScene(m_scene);
     connect(m_scene, &QGraphicsScene::selectionChanged, this,
             &GraphicPreviewView::slotSceneSelectionChanged);
-    m_background->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    m_background->setBrush(QBrush(Qt::white, Qt::SolidPattern));
-    m_background->setZValue(-2);
-    m_background->setFlag(QGraphicsItem::ItemIsSelectable, false);
-    m_pixmapItem->setZValue(-1);
-    m_pixmapItem->setFlag(QGraphicsItem::ItemIsSelectable, false);
-    m_pixmapItem->setTransformationMode(Qt::FastTransformation);
-    m_scene->addItem(m_background);
-    m_scene->addItem(m_pixmapItem);
     m_scene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
     // Thousands of squares that mostly only change colour: the index would
     // be rebuilt on every move for nothing.
@@ -85,7 +68,7 @@ GraphicPreviewView::GraphicPreviewView(QWidget *parent)
     setAcceptDrops(true);
 
     if (!m_files->readLastLayout()) {
-        m_picture = QPixmap();
+        m_background.setPicture(QPixmap());
         setRect(QRectF(0, 0, 1, 1));
         slotCenter();
     }
@@ -129,34 +112,19 @@ QList<ChannelKey> GraphicPreviewView::channelKeys() const
     return keys;
 }
 
-QPointF GraphicPreviewView::toLayout(const QPointF &scene) const
-{
-    const double z = m_zoom != 0 ? m_zoom : m_defaultZoom;
-    return QPointF(scene.x() / z - m_offset.x(), scene.y() / z - m_offset.y());
-}
-
-QPointF GraphicPreviewView::toScene(const QPointF &layout) const
-{
-    return QPointF((layout.x() + m_offset.x()) * m_zoom, (layout.y() + m_offset.y()) * m_zoom);
-}
-
 QPointF GraphicPreviewView::layoutPosition(const ChannelItem *item) const
 {
-    return toLayout(item->pos());
+    return m_panZoom.toLayout(item->pos());
 }
 
 QRectF GraphicPreviewView::layoutRect() const
 {
-    const double z = m_zoom != 0 ? m_zoom : m_defaultZoom;
-    const QRectF r = m_background->rect();
-    return QRectF(r.x() / z - m_offset.x(), r.y() / z - m_offset.y(), r.width() / z,
-                  r.height() / z);
+    return m_panZoom.toLayout(m_background.frame()->rect());
 }
 
 void GraphicPreviewView::setBackgroundPicture(const QPixmap &picture)
 {
-    m_picture = picture;
-    m_pixmapItem->setPixmap(m_picture);
+    m_background.setPicture(picture);
     setRect(layoutRect());
 }
 
@@ -167,7 +135,7 @@ void GraphicPreviewView::addChannelItem(QHostAddress address, int channelNo, QPo
         return;
     const ChannelKey key(normalizedAddress(address), channelNo);
     auto *item = new ChannelItem(key);
-    item->setPos(toScene(pos));
+    item->setPos(m_panZoom.toScene(pos));
     ChannelLook::showNew(item);
     item->setFlag(QGraphicsItem::ItemIsSelectable, true);
     item->setFlag(QGraphicsItem::ItemIsMovable, !m_locked);
@@ -354,7 +322,7 @@ void GraphicPreviewView::dropEvent(QDropEvent *event)
         return;
     }
     event->accept();
-    const QPointF pos = toLayout(mapToScene(event->pos()));
+    const QPointF pos = m_panZoom.toLayout(mapToScene(event->pos()));
     address = normalizedAddress(address);
     if (hasChannelItem(address, channel)) {
         const auto answer = QMessageBox::question(
@@ -368,62 +336,24 @@ void GraphicPreviewView::dropEvent(QDropEvent *event)
     addChannelItem(address, channel, pos);
 }
 
-// ---- keyboard, pan and zoom ---------------------------------------------------
+// ---- keys, background, view events -----------------------------------------
 
 void GraphicPreviewView::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        slotUp();
-        break;
-    case Qt::Key_Down:
-        slotDown();
-        break;
-    case Qt::Key_Left:
-        slotLeft();
-        break;
-    case Qt::Key_Right:
-        slotRight();
-        break;
-    case Qt::Key_Plus:
-        slotZoomIn();
-        break;
-    case Qt::Key_Minus:
-        slotZoomOut();
-        break;
-    case Qt::Key_Delete:
+    if (event->key() == Qt::Key_Delete)
         slotDeleteItems();
-        break;
-    default:
-        break;
-    }
+    else
+        m_panZoom.handleKey(event->key());
     QGraphicsView::keyPressEvent(event);
 }
 
 void GraphicPreviewView::setRect(QRectF rect)
 {
-    const QRectF scene(
-        QPointF((rect.x() + m_offset.x()) * m_zoom, (rect.y() + m_offset.y()) * m_zoom),
-        QPointF((rect.x() + rect.width() + m_offset.x()) * m_zoom,
-                (rect.y() + rect.height() + m_offset.y()) * m_zoom));
-    m_background->setRect(scene);
-    // The picture is stretched by the item's transformation rather than
-    // rescaled into a new pixmap: zooming in far would otherwise allocate a
-    // pixmap of the zoomed size on every step.
-    if (m_pixmapItem->pixmap().cacheKey() != m_picture.cacheKey())
-        m_pixmapItem->setPixmap(m_picture);
-    m_pixmapItem->setOffset(0, 0);
-    m_pixmapItem->setPos(scene.topLeft());
-    if (!m_picture.isNull() && int(scene.width()) > 0 && int(scene.height()) > 0) {
-        m_pixmapItem->setTransform(
-            QTransform::fromScale(int(scene.width()) / qreal(m_picture.width()),
-                                  int(scene.height()) / qreal(m_picture.height())));
-        m_pixmapItem->setVisible(true);
-    } else {
-        m_pixmapItem->setVisible(false);
-    }
+    m_background.setRect(m_panZoom.toScene(rect));
 }
 
+// Pan and zoom change only where the layout stands in the view: the
+// background and every square keep their layout units.
 void GraphicPreviewView::setOffsetZoom(QPointF offset, float zoom)
 {
     const QRectF rect = layoutRect();
@@ -431,87 +361,10 @@ void GraphicPreviewView::setOffsetZoom(QPointF offset, float zoom)
     positions.reserve(m_order.size());
     for (const ChannelItem *item : qAsConst(m_order))
         positions.append(layoutPosition(item));
-    m_offset = offset;
-    m_zoom = zoom;
+    m_panZoom.setMapping(offset, zoom);
     setRect(rect);
     for (int i = 0; i < m_order.size(); ++i)
-        m_order.at(i)->setPos(toScene(positions.at(i)));
-}
-
-float GraphicPreviewView::getOffsetFactor()
-{
-    return qMin(viewport()->width(), viewport()->height()) / m_zoom * 0.05;
-}
-
-void GraphicPreviewView::slotUp()
-{
-    setOffsetZoom(m_offset - QPointF(0, getOffsetFactor()), m_zoom);
-}
-
-void GraphicPreviewView::slotDown()
-{
-    setOffsetZoom(m_offset + QPointF(0, getOffsetFactor()), m_zoom);
-}
-
-void GraphicPreviewView::slotLeft()
-{
-    setOffsetZoom(m_offset - QPointF(getOffsetFactor(), 0), m_zoom);
-}
-
-void GraphicPreviewView::slotRight()
-{
-    setOffsetZoom(m_offset + QPointF(getOffsetFactor(), 0), m_zoom);
-}
-
-void GraphicPreviewView::slotZoomIn()
-{
-    const QPointF c = m_background->rect().center();
-    setOffsetZoom(m_offset - c * (ZoomStep - 1) / m_zoom, m_zoom * ZoomStep);
-}
-
-void GraphicPreviewView::slotZoomOut()
-{
-    const QPointF c = m_background->rect().center();
-    setOffsetZoom(m_offset + c * (ZoomStep - 1) / m_zoom, m_zoom / ZoomStep);
-}
-
-void GraphicPreviewView::slotCenter()
-{
-    if (m_zoom == 0)
-        setOffsetZoom(QPointF(0, 0), m_defaultZoom);
-    const double wU = m_background->rect().width() / m_zoom;
-    const double hU = m_background->rect().height() / m_zoom;
-
-    const QWidget *frame = nullptr;
-    if (isVisible()) {
-        frame = this;
-    } else {
-        for (const QWidget *w = parentWidget(); w && !frame; w = w->parentWidget()) {
-            if (w->isVisible())
-                frame = w;
-        }
-    }
-    if (!frame) {
-        setOffsetZoom(QPointF(0, 0), m_defaultZoom);
-        m_centerPending = true;
-        return;
-    }
-    const double W = frame->width();
-    const double H = frame->height();
-    double fit = m_defaultZoom;
-    if (wU > 0 && hU > 0)
-        fit = qMin(W / wU, H / hU);
-    else if (wU > 0)
-        fit = qMin(W / wU, double(m_defaultZoom));
-    else if (hU > 0)
-        fit = qMin(H / hU, double(m_defaultZoom));
-    // A frame without size gives no zoom to fit into; a zero zoom would
-    // collapse the whole drawing into one point.
-    if (!(fit > 0))
-        fit = m_defaultZoom;
-    setOffsetZoom(QPointF(0, 0), float(fit * 0.75));
-    m_scene->setSceneRect(m_background->rect());
-    m_centerPending = false;
+        m_order.at(i)->setPos(m_panZoom.toScene(positions.at(i)));
 }
 
 bool GraphicPreviewView::viewportEvent(QEvent *event)
@@ -531,10 +384,7 @@ bool GraphicPreviewView::viewportEvent(QEvent *event)
 
 void GraphicPreviewView::showEvent(QShowEvent *event)
 {
-    if (m_centerPending) {
-        slotCenter();
-        m_centerPending = false;
-    }
+    m_panZoom.centerIfPending();
     QGraphicsView::showEvent(event);
 }
 
@@ -550,7 +400,7 @@ LayoutFile GraphicPreviewView::layout() const
 {
     LayoutFile layout;
     layout.rect = layoutRect();
-    layout.background = m_picture.toImage();
+    layout.background = m_background.picture().toImage();
     for (const ChannelItem *item : qAsConst(m_order))
         layout.channels.append(
             {item->key().first, item->key().second, layoutPosition(item), item->label()});
@@ -563,7 +413,7 @@ void GraphicPreviewView::showLayout(const LayoutFile &layout)
         const ChannelKey key = m_order.constLast()->key();
         removeChannelItem(key.first, key.second);
     }
-    m_picture = QPixmap::fromImage(layout.background);
+    m_background.setPicture(QPixmap::fromImage(layout.background));
     setRect(layout.rect);
     // The device refresh after each square would make a large layout
     // quadratic; one refresh at the end gives every square the same look.

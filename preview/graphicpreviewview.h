@@ -3,7 +3,9 @@
 #include "channelkey.h"
 #include "channellabels.h"
 #include "deviceinfo.h"
+#include "layoutbackground.h"
 #include "layoutfile.h"
+#include "panzoom.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
@@ -19,7 +21,6 @@
 class ChannelItem;
 class LayoutFileCommands;
 class LayoutFileDialogs;
-class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QMimeData;
 class NavigationButtons;
@@ -33,9 +34,11 @@ class GraphicPreviewView : public QGraphicsView
     Q_OBJECT
     // The pan and zoom buttons call the view's protected slots.
     friend class NavigationButtons;
+    // Pan and zoom move the view through setOffsetZoom.
+    friend class PanZoom;
 
 public:
-    static constexpr float DefaultZoom = 100.0f;
+    static constexpr float DefaultZoom = PanZoom::DefaultZoom;
     // The drag format of a channel taken from the channel list.
     static constexpr const char *ChannelMimeType = "DimmerChannelData";
 
@@ -50,14 +53,14 @@ public:
     QPointF layoutPosition(const ChannelItem *item) const;
     // The background rectangle in layout units.
     QRectF layoutRect() const;
-    QGraphicsRectItem *backgroundItem() const { return m_background; }
-    QPixmap backgroundPicture() const { return m_picture; }
+    QGraphicsRectItem *backgroundItem() const { return m_background.frame(); }
+    QPixmap backgroundPicture() const { return m_background.picture(); }
     void setBackgroundPicture(const QPixmap &picture);
 
     bool isLocked() const { return m_locked; }
-    QPointF offset() const { return m_offset; }
-    float zoom() const { return m_zoom; }
-    bool isCenterPending() const { return m_centerPending; }
+    QPointF offset() const { return m_panZoom.offset(); }
+    float zoom() const { return m_panZoom.zoom(); }
+    bool isCenterPending() const { return m_panZoom.isCenterPending(); }
 
     // Forgets every dimmer (their connections were all closed): every square
     // shows No data and keeps its label.
@@ -91,18 +94,18 @@ public slots:
     // Replaces the current layout by the file's; a file that cannot be read
     // leaves the layout as it was.
     void readLayoutFromFile(QString fileName);
-    void slotCenter();
+    void slotCenter() { m_panZoom.center(); }
 
 protected slots:
     void slotSceneSelectionChanged();
     void setOffsetZoom(QPointF offset, float zoom);
-    float getOffsetFactor();
-    void slotUp();
-    void slotDown();
-    void slotLeft();
-    void slotRight();
-    void slotZoomIn();
-    void slotZoomOut();
+    float getOffsetFactor() { return m_panZoom.panStep(); }
+    void slotUp() { m_panZoom.up(); }
+    void slotDown() { m_panZoom.down(); }
+    void slotLeft() { m_panZoom.left(); }
+    void slotRight() { m_panZoom.right(); }
+    void slotZoomIn() { m_panZoom.zoomIn(); }
+    void slotZoomOut() { m_panZoom.zoomOut(); }
     void devicesFound(QList<DeviceInfo> _devs);
     void slotRemoveConnection(QHostAddress addr);
     void deviceInfo(QHostAddress addr, StatusInfo info);
@@ -122,20 +125,13 @@ private:
     ChannelItem *findItem(const QHostAddress &address, int channelNo) const;
     void showNoData(ChannelItem *item);
     void refreshDevices();
-    QPointF toLayout(const QPointF &scene) const;
-    QPointF toScene(const QPointF &layout) const;
 
     QGraphicsScene *m_scene;
     QHash<ChannelKey, ChannelItem *> m_items;
-    QList<ChannelItem *> m_order; // items in the order they were placed
-    QGraphicsRectItem *m_background;
-    QGraphicsPixmapItem *m_pixmapItem;
-    QPixmap m_picture;
+    QList<ChannelItem *> m_order;  // items in the order they were placed
+    LayoutBackground m_background; // the frame and the stage picture
     bool m_locked = false;
-    QPointF m_offset;
-    float m_zoom = DefaultZoom;
-    const float m_defaultZoom = DefaultZoom;
-    bool m_centerPending = false;
+    PanZoom m_panZoom; // where the layout stands in the view
     bool m_mirroringSelection = false;
     bool m_batchAdding = false;
     ChannelLabels m_labels; // the squares' names and the dimmers they show
