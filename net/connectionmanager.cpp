@@ -1,35 +1,23 @@
 #include "connectionmanager.h"
 
-#include "configcodec.h"
 #include "devicefinder.h"
-#include "deviceprotocol.h"
 #include "devicesession.h"
+#include "downloadflow.h"
 #include "ipv4address.h"
-#include "request.h"
 #include "sessionregistry.h"
-#include "uploadcheck.h"
+#include "uploadflow.h"
 
 #include <QAtomicPointer>
 #include <QMutex>
-#include <QPointer>
 #include <QTime>
 #include <QTimer>
 #include <QtDebug>
-#include <algorithm>
 #include <memory>
 
 namespace {
 
 QAtomicPointer<ConnectionManager> s_instance;
 QBasicMutex s_instanceMutex;
-
-// The password text a log-in sends for a record's password: what the dimmer
-// was given (an empty text goes out as 0).
-QString loginPassword(const QString &text)
-{
-    quint16 value = 0;
-    return passwordValue(text, value) ? QString::number(value) : QStringLiteral("0");
-}
 
 } // namespace
 
@@ -54,6 +42,8 @@ ConnectionManager::ConnectionManager(QObject *parent) : QObject(parent)
     m_statusTimer = new QTimer(this);
     m_finder = new DeviceFinder(this);
     m_sessions = new SessionRegistry(this);
+    m_downloads = new DownloadFlow(m_sessions, this);
+    m_uploads = new UploadFlow(m_sessions, this);
     connect(this, &ConnectionManager::reconnect, this, &ConnectionManager::tryReconnect,
             Qt::QueuedConnection);
     connect(this, &ConnectionManager::reconnectToDevs, this,
@@ -65,6 +55,29 @@ ConnectionManager::ConnectionManager(QObject *parent) : QObject(parent)
             [this](DeviceSession *session) {
                 emit connectionError(session->address(), LoginRefusedError);
             });
+
+    // What the transfers report is the manager's to say.
+    connect(m_downloads, &DownloadFlow::showWait, this, &ConnectionManager::showWait);
+    connect(m_downloads, &DownloadFlow::hideWait, this, &ConnectionManager::hideWait);
+    connect(m_downloads, &DownloadFlow::errorOccured, this, &ConnectionManager::errorOccured);
+    connect(m_downloads, &DownloadFlow::appendConfig, this, &ConnectionManager::appendConfig);
+    connect(m_downloads, &DownloadFlow::downloadFailed, this, &ConnectionManager::downloadFailed);
+    connect(m_downloads, &DownloadFlow::downloadFinished, this,
+            &ConnectionManager::downloadFinished);
+    connect(m_downloads, &DownloadFlow::configFetched, this, &ConnectionManager::configFetched);
+    connect(m_downloads, &DownloadFlow::fetchFailed, this, &ConnectionManager::fetchFailed);
+    connect(m_uploads, &UploadFlow::showWait, this, &ConnectionManager::showWait);
+    connect(m_uploads, &UploadFlow::hideWait, this, &ConnectionManager::hideWait);
+    connect(m_uploads, &UploadFlow::errorOccured, this, &ConnectionManager::errorOccured);
+    connect(m_uploads, &UploadFlow::createInfoWidgets, this, &ConnectionManager::createInfoWidgets);
+    connect(m_uploads, &UploadFlow::removeConnection, this, &ConnectionManager::removeConnection);
+    connect(m_uploads, &UploadFlow::reconnectToDevs, this, &ConnectionManager::reconnectToDevs);
+    connect(m_uploads, &UploadFlow::uploadFailed, this, &ConnectionManager::uploadFailed);
+    connect(m_uploads, &UploadFlow::uploadSucceeded, this, &ConnectionManager::uploadSucceeded);
+    connect(m_uploads, &UploadFlow::downloadFailed, this, &ConnectionManager::downloadFailed);
+    connect(m_uploads, &UploadFlow::uploadChecked, this, &ConnectionManager::uploadChecked);
+    connect(m_uploads, &UploadFlow::uploadCheckFailed, this, &ConnectionManager::uploadCheckFailed);
+    connect(m_uploads, &UploadFlow::labelFailed, this, &ConnectionManager::labelFailed);
 }
 
 ConnectionManager::~ConnectionManager()
@@ -137,11 +150,6 @@ void ConnectionManager::searchAddress(QHostAddress addr)
 // ---------------------------------------------------------------------------
 // Sessions
 
-bool ConnectionManager::sameDevice(const DeviceSession *session, const QHostAddress &addr) const
-{
-    return session->address().toIPv4Address() == addr.toIPv4Address();
-}
-
 void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bool configs)
 {
     emit showWait(tr("Connecting. Please wait."), 0);
@@ -190,7 +198,7 @@ void ConnectionManager::connectTo(QList<QPair<DeviceInfo, QString>> _devices, bo
                     if (!session->configTaken())
                         sessions.append(session);
                 }
-                downloadConfigs(sessions);
+                m_downloads->downloadAll(sessions);
             });
     };
     if (_devices.isEmpty()) {
@@ -271,17 +279,7 @@ void ConnectionManager::connectToConfiguredDevs(QList<QPair<DeviceInfo, QString>
         if (--*pending == 0)
             emit hideWait();
         // An upload that readdressed the dimmer is checked now that it is back.
-        const auto check = m_checksAfterReconnect.find(device.address.toIPv4Address());
-        if (check == m_checksAfterReconnect.end())
-            return;
-        const PendingCheck pendingCheck = check.value();
-        m_checksAfterReconnect.erase(check);
-        if (session)
-            readBack(session, pendingCheck.sentTo, pendingCheck.sent);
-        else
-            emit uploadCheckFailed(
-                pendingCheck.sentTo,
-                tr("The dimmer did not come back at %1.").arg(dottedIPv4(device.address)));
+        m_uploads->dimmerBack(device.address, session);
     };
     for (const DevicePassword &entry : qAsConst(devs)) {
         const DeviceInfo device = entry.first;
@@ -417,368 +415,37 @@ void ConnectionManager::pollSession(DeviceSession *session)
 // ---------------------------------------------------------------------------
 // Configuration
 
-QString ConnectionManager::downloadProgress(int done, int total) const
-{
-    return tr("%1 of %2 dimmers").arg(done).arg(total);
-}
-
-QString ConnectionManager::failureLine(const QHostAddress &addr,
-                                       const DeviceSession::Result &result) const
-{
-    return tr("%1: stopped at %2 (%3)").arg(dottedIPv4(addr), result.failedStep, result.reason);
-}
-
-void ConnectionManager::downloadWithRetry(
-    DeviceSession *session, std::function<void(const DeviceSession::Result &, DimmerConfig)> done)
-{
-    auto config = std::make_shared<DimmerConfig>();
-    session->download(config, [session, config, done](const DeviceSession::Result &first) {
-        if (first.cancelled() || first.ok())
-            return done(first, first.ok() ? *config : DimmerConfig());
-        // One more try, so that a single lost answer does not cost the whole
-        // download: a whole new download from its first block, into a record
-        // of its own, never a continuation of the one that failed (its
-        // connection may have ended, and the dimmer may hold another
-        // configuration now). The answer that came too late is still on its
-        // way and would spoil it; let it arrive first.
-        session->drainLateAnswers([session, done](const DeviceSession::Result &drained) {
-            if (drained.cancelled())
-                return done(drained, DimmerConfig());
-            auto fresh = std::make_shared<DimmerConfig>();
-            session->download(fresh, [fresh, done](const DeviceSession::Result &second) {
-                done(second, second.ok() ? *fresh : DimmerConfig());
-            });
-        });
-    });
-}
-
-void ConnectionManager::downloadFrom(
-    const QHostAddress &addr, bool reportMissing,
-    std::function<void(const QHostAddress &, const DimmerConfig &)> delivered,
-    std::function<void(const QHostAddress &, const QString &)> failed, std::function<void()> ended)
-{
-    QList<DeviceSession *> sessions;
-    for (DeviceSession *session : m_sessions->established()) {
-        if (sameDevice(session, addr))
-            sessions.append(session);
-    }
-    if (sessions.isEmpty()) {
-        if (reportMissing) {
-            DeviceSession::Result missing;
-            missing.failedStep = QStringLiteral("general block");
-            missing.reason = tr("not connected");
-            emit downloadFailed(addr, missing.failedStep, missing.reason);
-            failed(addr, failureLine(addr, missing));
-        }
-        ended();
-        return;
-    }
-    auto pending = std::make_shared<int>(sessions.size());
-    for (DeviceSession *session : qAsConst(sessions)) {
-        const QHostAddress address = session->address();
-        auto config = std::make_shared<DimmerConfig>();
-        session->download(config, [this, pending, config, address, delivered, failed,
-                                   ended](const DeviceSession::Result &result) {
-            if (result.ok()) {
-                delivered(address, *config);
-            } else if (!result.cancelled()) {
-                emit downloadFailed(address, result.failedStep, result.reason);
-                failed(address, failureLine(address, result));
-            }
-            if (--*pending == 0)
-                ended();
-        });
-    }
-}
-
 void ConnectionManager::downloadConfig(QHostAddress addr)
 {
-    emit showWait(tr("Downloading configuration. Please wait"), 0);
-    auto failures = std::make_shared<QStringList>();
-    downloadFrom(
-        addr, false,
-        [this](const QHostAddress &address, const DimmerConfig &config) {
-            emit appendConfig(config);
-            emit downloadFinished(address, true);
-        },
-        [this, failures](const QHostAddress &address, const QString &line) {
-            failures->append(line);
-            emit downloadFinished(address, false);
-        },
-        [this, failures] {
-            emit hideWait();
-            if (!failures->isEmpty())
-                emit errorOccured(tr("Error while downloading configuration") + QLatin1Char('\n') +
-                                  failures->join(QLatin1Char('\n')));
-        });
+    m_downloads->download(addr);
 }
 
 void ConnectionManager::fetchConfig(QHostAddress addr)
 {
-    // Fetches asked for together (one per dimmer of a send to many) keep one
-    // wait box open until the last is in.
-    ++m_fetchesRunning;
-    emit showWait(tr("Downloading configuration. Please wait"), 0);
-    auto fetched = std::make_shared<QList<QPair<QHostAddress, DimmerConfig>>>();
-    auto failures = std::make_shared<QStringList>();
-    downloadFrom(
-        addr, true,
-        [fetched](const QHostAddress &address, const DimmerConfig &config) {
-            fetched->append(qMakePair(address, config));
-        },
-        [failures](const QHostAddress &, const QString &line) { failures->append(line); },
-        [this, addr, fetched, failures] {
-            if (--m_fetchesRunning == 0)
-                emit hideWait();
-            for (const auto &entry : qAsConst(*fetched))
-                emit configFetched(entry.first, entry.second);
-            if (!failures->isEmpty()) {
-                emit errorOccured(tr("Error while downloading configuration") + QLatin1Char('\n') +
-                                  failures->join(QLatin1Char('\n')));
-                emit fetchFailed(addr);
-            } else if (fetched->isEmpty()) {
-                // The connection ended while it was being read (removed, or
-                // a new search): whoever waits for it must hear so.
-                emit fetchFailed(addr);
-            }
-        });
-}
-
-void ConnectionManager::setCheckUploads(bool on)
-{
-    m_checkUploads = on;
-}
-
-void ConnectionManager::readBack(DeviceSession *session, const QHostAddress &sentTo,
-                                 const DimmerConfig &sent)
-{
-    if (!m_sessions->contains(session) || session->isClosed()) {
-        emit uploadCheckFailed(sentTo, tr("The connection was closed before the check."));
-        return;
-    }
-    emit showWait(
-        tr("Checking the configuration of %1. Please wait").arg(dottedIPv4(session->address())), 0);
-    const QHostAddress from = session->address();
-    downloadWithRetry(session, [this, sentTo, sent, from](const DeviceSession::Result &result,
-                                                          DimmerConfig readBack) {
-        emit hideWait();
-        if (result.ok()) {
-            emit uploadChecked(sentTo, sent, readBack);
-        } else if (result.outcome == DeviceSession::Outcome::Failed) {
-            emit downloadFailed(from, result.failedStep, result.reason);
-            emit uploadCheckFailed(sentTo, tr("The configuration could not be read back.") +
-                                               QLatin1Char('\n') + failureLine(from, result));
-        } else
-            emit uploadCheckFailed(sentTo, tr("The connection was closed before the check."));
-    });
+    m_downloads->fetch(addr);
 }
 
 void ConnectionManager::getAllconfigs()
 {
-    downloadConfigs(m_sessions->established());
+    m_downloads->downloadAll(m_sessions->established());
 }
 
-void ConnectionManager::downloadConfigs(const QList<DeviceSession *> &sessions)
+void ConnectionManager::setCheckUploads(bool on)
 {
-    const QString text = tr("Downloading configurations. Please wait");
-    emit showWait(text, 0);
-    if (sessions.isEmpty()) {
-        emit hideWait();
-        return;
-    }
-    // Every dimmer at once; the wait box stays until the last one is done
-    // and counts them meanwhile.
-    struct Round
-    {
-        int total = 0;
-        int done = 0;
-    };
-    auto round = std::make_shared<Round>();
-    round->total = sessions.size();
-    const auto finished = [this, round, text](const DeviceSession::Result &result,
-                                              const QHostAddress &address,
-                                              const DimmerConfig &config) {
-        if (result.ok()) {
-            emit appendConfig(config);
-            emit downloadFinished(address, true);
-        } else if (result.outcome == DeviceSession::Outcome::Failed) {
-            emit downloadFailed(address, result.failedStep, result.reason);
-            emit downloadFinished(address, false);
-            emit errorOccured(tr("Error while downloading configuration from device. Abort") +
-                              QLatin1Char('\n') + failureLine(address, result));
-        }
-        ++round->done;
-        if (round->done == round->total)
-            emit hideWait();
-        else if (round->total > 1)
-            emit showWait(text + QLatin1Char('\n') + downloadProgress(round->done, round->total),
-                          0);
-    };
-    QList<QPointer<DeviceSession>> guarded;
-    for (DeviceSession *session : sessions) {
-        // Taken from now on, so that a round that starts while this one
-        // runs does not ask for it again.
-        session->setConfigTaken(true);
-        guarded.append(session);
-    }
-    m_sessions->inTurns(guarded.size(), [this, guarded, finished](int i) {
-        QPointer<DeviceSession> session = guarded.at(i);
-        // Closed since the round began: counted, nothing to say about it.
-        if (!session || !m_sessions->contains(session) || session->isClosed()) {
-            DeviceSession::Result closed;
-            closed.outcome = DeviceSession::Outcome::Cancelled;
-            return finished(closed, QHostAddress(), DimmerConfig());
-        }
-        const QHostAddress address = session->address();
-        downloadWithRetry(session, [finished, address, session](const DeviceSession::Result &result,
-                                                                DimmerConfig config) {
-            // A later round may try again what did not arrive.
-            if (!result.ok() && session)
-                session->setConfigTaken(false);
-            finished(result, address, config);
-        });
-    });
+    m_uploads->setCheckUploads(on);
 }
 
 void ConnectionManager::sendConfig(QHostAddress addr, DimmerConfig config)
 {
-    // What a dimmer would refuse is refused here, before the first block:
-    // otherwise the dimmer keeps the blocks taken up to the refused one.
-    const QString problem = uploadProblem(config, addr);
-    if (!problem.isEmpty()) {
-        qDebug() << "upload refused" << problem;
-        emit errorOccured(problem);
-        return;
-    }
-
-    emit showWait(
-        tr("Sending configuration to %1 [%2]. Please wait").arg(dottedIPv4(addr), config.name), 0);
-
-    struct Round
-    {
-        int pending = 0;
-        bool failed = false;
-        bool partial = false;
-        QList<DeviceSession *> toRemove;
-        QList<DevicePassword> toReconnect;
-        QList<DeviceSession *> toCheck; // read back at once, on the same address
-    };
-    auto round = std::make_shared<Round>();
-    // The setting of the moment the send was asked for holds for it.
-    const bool check = m_checkUploads;
-    const auto finishRound = [this, round, addr, config] {
-        emit hideWait();
-        for (DeviceSession *session : qAsConst(round->toRemove)) {
-            if (!m_sessions->contains(session))
-                continue;
-            emit removeConnection(session->address());
-            m_sessions->close(session);
-        }
-        if (!round->toReconnect.isEmpty()) {
-            QList<DeviceInfo> devices;
-            for (const DevicePassword &entry : qAsConst(round->toReconnect))
-                devices.append(entry.first);
-            emit createInfoWidgets(devices);
-            // The dimmer needs a moment before it listens on its new address.
-            const QList<DevicePassword> toReconnect = round->toReconnect;
-            QTimer::singleShot(AddressChangePauseMs, this,
-                               [this, toReconnect] { emit reconnectToDevs(toReconnect); });
-        }
-        if (round->failed) {
-            QString message = tr("Error while sending configuration.");
-            if (round->partial)
-                message += QLatin1Char(' ') +
-                           tr("The dimmer now holds part of the new configuration; send it again.");
-            emit errorOccured(message);
-        }
-        for (DeviceSession *session : qAsConst(round->toCheck))
-            readBack(session, addr, config);
-    };
-
-    QList<DeviceSession *> sessions;
-    for (DeviceSession *session : m_sessions->established()) {
-        if (sameDevice(session, addr))
-            sessions.append(session);
-    }
-    if (sessions.isEmpty()) {
-        finishRound();
-        if (check)
-            emit uploadCheckFailed(addr, tr("The dimmer is not connected."));
-        return;
-    }
-    round->pending = sessions.size();
-    for (DeviceSession *session : qAsConst(sessions)) {
-        session->upload(config, [this, round, session, config, finishRound, check,
-                                 addr](const DeviceSession::Result &result) {
-            if (!result.cancelled() && result.ok())
-                emit uploadSucceeded(addr);
-            if (result.cancelled()) {
-                // The connection was ended meanwhile; nothing more to say about it.
-                if (check)
-                    emit uploadCheckFailed(addr, tr("The connection was closed before the check."));
-            } else if (!result.ok()) {
-                round->failed = true;
-                round->partial = round->partial || result.written > 0;
-                emit uploadFailed(session->address(), result.failedStep, result.written,
-                                  result.reason);
-            } else if (config.ip.toIPv4Address() == session->address().toIPv4Address()) {
-                // The dimmer now asks for the password it was just given:
-                // later log-ins (after a reconnection, or now that passwords
-                // are on) must use it.
-                session->setLogin(config.passwords, loginPassword(config.admin));
-                if (check)
-                    round->toCheck.append(session);
-            } else {
-                // The dimmer restarts on its new address: this connection is done for.
-                round->toRemove.append(session);
-                DeviceInfo device;
-                device.name = config.name;
-                device.address = config.ip;
-                device.extra1 = 0;
-                device.extra2 = 0;
-                device.channelCount = config.channels.size();
-                device.loginRequired = config.passwords;
-                round->toReconnect.append(qMakePair(device, loginPassword(config.admin)));
-                // Read back once it is there again.
-                if (check)
-                    m_checksAfterReconnect.insert(config.ip.toIPv4Address(), {addr, config});
-            }
-            if (--round->pending == 0)
-                finishRound();
-        });
-    }
+    m_uploads->send(addr, config);
 }
 
 void ConnectionManager::changeDescription(QHostAddress driver, QString descr)
 {
-    for (DeviceSession *session : m_sessions->established()) {
-        if (!sameDevice(session, driver))
-            continue;
-        emit showWait(tr("Changing device label to %1").arg(descr), 0);
-        const QHostAddress addr = session->address();
-        session->writeLabel(descr, [this, addr](const DeviceSession::Result &result) {
-            // The wait box closes on failure too: the error box takes its
-            // place instead of leaving a wait without end behind it.
-            emit hideWait();
-            if (result.outcome == DeviceSession::Outcome::Failed) {
-                emit labelFailed(addr, result.reason);
-                emit errorOccured(tr("Error. Description didn't changed!"));
-            }
-        });
-    }
+    m_uploads->writeLabel(driver, descr);
 }
 
 void ConnectionManager::clearErrors(QHostAddress addr)
 {
-    for (DeviceSession *session : m_sessions->established()) {
-        if (!sameDevice(session, addr))
-            continue;
-        session->clearErrors([](const DeviceSession::Result &result) {
-            if (result.ok())
-                qDebug() << "send";
-            else
-                qDebug() << "not send";
-        });
-        return;
-    }
+    m_uploads->clearErrors(addr);
 }

@@ -8,6 +8,7 @@
 #include "netmetatypes.h"
 #include "sessionregistry.h"
 #include "statusinfo.h"
+#include "uploadflow.h"
 
 #include <QAbstractSocket>
 #include <QHash>
@@ -21,6 +22,7 @@
 
 #include <functional>
 
+class DownloadFlow;
 class QTimer;
 
 // Every network conversation with the dimmers: one TCP connection per dimmer,
@@ -46,7 +48,7 @@ public:
     static constexpr int AutoDownloadDelayMs = 1500;
     static constexpr int ConnectTimeoutMs = 500;
     static constexpr int ReconnectTimeoutMs = 30000;
-    static constexpr int AddressChangePauseMs = 500;
+    static constexpr int AddressChangePauseMs = UploadFlow::AddressChangePauseMs;
     static constexpr int FirstRetryDelayMs = 250;
     static constexpr int MaxRetryDelayMs = 4000;
     // Connections and downloads of a large rig are started this many at a
@@ -180,41 +182,13 @@ private slots:
 private:
     explicit ConnectionManager(QObject *parent);
 
-    bool sameDevice(const DeviceSession *session, const QHostAddress &addr) const;
     void reportSocketError(DeviceSession *session, QAbstractSocket::SocketError socketError);
-    // Downloads into a new record and, after a failure, once more: a whole
-    // new download into a record of its own, on the connection there is then.
-    void downloadWithRetry(DeviceSession *session,
-                           std::function<void(const DeviceSession::Result &, DimmerConfig)> done);
-    // The second line of an error box about `addr`: where it stopped and why.
-    QString failureLine(const QHostAddress &addr, const DeviceSession::Result &result) const;
     void pollSession(DeviceSession *session);
-    // Every session of `sessions` downloaded at once, each with its retry;
-    // the wait box counts them.
-    void downloadConfigs(const QList<DeviceSession *> &sessions);
-    QString downloadProgress(int done, int total) const;
 
     // Every session in the order it was made, those still being opened too.
     SessionRegistry *m_sessions = nullptr;
-    // Downloads `addr` as downloadConfig does; `delivered` gets each record,
-    // `failed` runs for each failed download (also when `addr` is not
-    // connected and `reportMissing` is set), after downloadFailed has been
-    // emitted for it. `ended` runs when all are over.
-    void downloadFrom(const QHostAddress &addr, bool reportMissing,
-                      std::function<void(const QHostAddress &, const DimmerConfig &)> delivered,
-                      std::function<void(const QHostAddress &, const QString &line)> failed,
-                      std::function<void()> ended);
-    // The read-back of an upload to `sentTo` of `sent`, from `session`.
-    void readBack(DeviceSession *session, const QHostAddress &sentTo, const DimmerConfig &sent);
-    struct PendingCheck
-    {
-        QHostAddress sentTo;
-        DimmerConfig sent;
-    };
-    // Read-backs that wait for a readdressed dimmer, by its new IPv4 address.
-    QHash<quint32, PendingCheck> m_checksAfterReconnect;
-    bool m_checkUploads = false;
-    int m_fetchesRunning = 0;
+    DownloadFlow *m_downloads = nullptr; // the configuration downloads
+    UploadFlow *m_uploads = nullptr;     // what is written to the dimmers, and read back
     QTimer *m_statusTimer = nullptr;
     DeviceFinder *m_finder = nullptr; // the searches and where they ask
     int m_generation = 0;             // counts the searches, which end every connection

@@ -9,13 +9,10 @@
 DeviceSession::DeviceSession(const QHostAddress &address, bool loginRequired,
                              const QString &password, QObject *parent)
     : QObject(parent)
-    , m_socket(new QTcpSocket(this))
-    , m_address(address)
-    , m_loginRequired(loginRequired)
-    , m_password(password)
+    , m_link(new SessionLink(address, loginRequired, password, this))
+    , m_drain(new LateAnswerDrain(m_link->socket(), this))
 {
-    for (QTimer *timer : {&m_stepTimer, &m_writeTimer, &m_answerTimer, &m_retryTimer, &m_openTimer,
-                          &m_openRetry, &m_drainQuiet})
+    for (QTimer *timer : {&m_stepTimer, &m_writeTimer, &m_answerTimer})
         timer->setSingleShot(true);
 
     connect(&m_stepTimer, &QTimer::timeout, this, &DeviceSession::proceed);
@@ -38,30 +35,21 @@ DeviceSession::DeviceSession(const QHostAddress &address, bool loginRequired,
         exchangeEnded(false, m_answer.isEmpty() ? tr("no answer within %1 s").arg(seconds)
                                                 : tr("no whole answer within %1 s").arg(seconds));
     });
-    connect(&m_retryTimer, &QTimer::timeout, this, [this] { reconnectAfter(0); });
-    connect(&m_openTimer, &QTimer::timeout, this, [this] {
-        m_openRetry.stop();
-        m_socket->abort();
-        endOpen(Outcome::Failed, m_keepTrying ? m_openReason : QAbstractSocket::SocketTimeoutError);
-    });
-    connect(&m_openRetry, &QTimer::timeout, this, [this] {
-        if (m_openTimer.isActive())
-            m_socket->connectToHost(m_address, Protocol::DevicePort, QIODevice::ReadWrite);
-    });
-    connect(&m_drainQuiet, &QTimer::timeout, this, &DeviceSession::endDrain);
+    connect(m_drain, &LateAnswerDrain::quiet, this, &DeviceSession::endDrain);
 
-    connect(m_socket, &QAbstractSocket::connected, this, &DeviceSession::onConnected);
-    connect(m_socket, &QAbstractSocket::disconnected, this, &DeviceSession::onDisconnected);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, &DeviceSession::onSocketError);
-    connect(m_socket, &QIODevice::readyRead, this, &DeviceSession::answerArrived);
-    connect(m_socket, &QIODevice::bytesWritten, this, [this] {
-        if (m_phase != Phase::Writing || m_socket->bytesToWrite() > 0)
+    QTcpSocket *const sock = socket();
+    connect(sock, &QAbstractSocket::connected, this, &DeviceSession::onConnected);
+    connect(sock, &QAbstractSocket::disconnected, this, &DeviceSession::onDisconnected);
+    connect(sock, &QAbstractSocket::errorOccurred, this, &DeviceSession::onSocketError);
+    connect(sock, &QIODevice::readyRead, this, &DeviceSession::answerArrived);
+    connect(sock, &QIODevice::bytesWritten, this, [this] {
+        if (m_phase != Phase::Writing || socket()->bytesToWrite() > 0)
             return;
         // The answer budget runs from the moment the request has left.
         m_writeTimer.stop();
         m_phase = Phase::Answering;
         m_answerTimer.start(DeviceProtocol::AnswerTimeoutMs);
-        if (m_socket->bytesAvailable() > 0)
+        if (socket()->bytesAvailable() > 0)
             answerArrived();
     });
 }
@@ -70,16 +58,12 @@ DeviceSession::~DeviceSession() = default;
 
 void DeviceSession::setLogin(bool required, const QString &password)
 {
-    m_loginRequired = required;
-    m_password = password;
-    // The connection was opened without a password, or with the one that no
-    // longer holds.
-    m_loggedIn = false;
+    m_link->setLogin(required, password);
 }
 
 bool DeviceSession::isConnected() const
 {
-    return m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_link->isConnected();
 }
 
 // ---------------------------------------------------------------------------
@@ -87,68 +71,24 @@ bool DeviceSession::isConnected() const
 
 void DeviceSession::open(int timeoutMs, bool keepTrying, Opened done)
 {
-    m_openDone = std::move(done);
-    m_keepTrying = keepTrying;
-    m_openReason = QAbstractSocket::SocketTimeoutError;
-    m_openTimer.start(timeoutMs);
-    m_socket->connectToHost(m_address, Protocol::DevicePort, QIODevice::ReadWrite);
-}
-
-void DeviceSession::openAttemptFailed(QAbstractSocket::SocketError error)
-{
-    m_openReason = error;
-    const int left = m_openTimer.remainingTime();
-    if (m_keepTrying && left > 0) {
-        // Refused: the dimmer is not listening on its new address yet.
-        m_socket->abort();
-        m_openRetry.start(qMin(RestartPollMs, left));
-        return;
-    }
-    m_openTimer.stop();
-    m_socket->abort();
-    endOpen(Outcome::Failed, error);
-}
-
-void DeviceSession::endOpen(Outcome outcome, QAbstractSocket::SocketError reason)
-{
-    m_openTimer.stop();
-    m_openRetry.stop();
-    auto done = std::move(m_openDone);
-    m_openDone = nullptr;
-    if (done)
-        done(outcome, reason);
+    m_link->open(timeoutMs, keepTrying, std::move(done));
 }
 
 void DeviceSession::reconnectAfter(int delayMs)
 {
-    if (m_closed)
-        return;
-    if (delayMs > 0) {
-        m_retryTimer.start(delayMs);
-        return;
-    }
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
-        return;
-    m_loggedIn = false;
-    qDebug() << "Try reconnect" << m_address;
-    m_socket->connectToHost(m_address, Protocol::DevicePort, QIODevice::ReadWrite);
+    m_link->reconnectAfter(delayMs);
 }
 
 void DeviceSession::onConnected()
 {
-    m_endCounted = false;
-    if (m_openDone) {
-        endOpen(Outcome::Done, QAbstractSocket::UnknownSocketError);
+    if (m_link->connectionMade())
         return;
-    }
     // Back after a loss. A protected dimmer treats the new connection as a
     // stranger until it logs in; do it before anything else is asked of it.
-    m_loggedIn = false;
-    if (m_phase == Phase::Draining) {
-        const qint64 left = DrainLimitMs - m_drainClock.elapsed();
-        m_drainQuiet.start(int(qBound<qint64>(0, left, DrainQuietMs)));
-    }
-    if (m_loginRequired) {
+    m_link->setLoggedIn(false);
+    if (m_phase == Phase::Draining)
+        m_drain->reconnected();
+    if (m_link->loginRequired()) {
         Job job;
         enqueue(job);
     }
@@ -159,13 +99,13 @@ void DeviceSession::takeLastWords()
     // An answer and the end of the connection often arrive together (a
     // dimmer that restarts after taking a block): the answer still counts.
     if ((m_phase == Phase::Writing || m_phase == Phase::Answering) &&
-        m_socket->bytesAvailable() > 0)
+        socket()->bytesAvailable() > 0)
         answerArrived();
 }
 
 void DeviceSession::onDisconnected()
 {
-    m_loggedIn = false;
+    m_link->setLoggedIn(false);
     takeLastWords();
     if (m_closed)
         return;
@@ -176,12 +116,9 @@ void DeviceSession::connectionEnded(QAbstractSocket::SocketError error)
 {
     // The error and the disconnection of one loss both come here; so do the
     // refusals of the attempts to get it back, which end no connection.
-    if (m_endCounted)
+    if (!m_link->countEnd())
         return;
-    m_endCounted = true;
-    ++m_connectionId;
-    m_loggedIn = false;
-    const QString reason = lossReason(error);
+    const QString reason = SessionLink::lossReason(error);
     if (m_phase == Phase::Writing || m_phase == Phase::Answering) {
         exchangeEnded(false, reason);
         return;
@@ -197,18 +134,6 @@ void DeviceSession::connectionEnded(QAbstractSocket::SocketError error)
     finishJob(Outcome::Failed, currentStep(job), reason);
 }
 
-QString DeviceSession::lossReason(QAbstractSocket::SocketError error) const
-{
-    switch (error) {
-    case QAbstractSocket::RemoteHostClosedError:
-        return tr("the dimmer closed or reset the connection");
-    case QAbstractSocket::NetworkError:
-        return tr("the connection broke off");
-    default:
-        return tr("the connection was lost");
-    }
-}
-
 QString DeviceSession::currentStep(const Job &job) const
 {
     if (job.exchanges.isEmpty())
@@ -218,9 +143,9 @@ QString DeviceSession::currentStep(const Job &job) const
 
 void DeviceSession::onSocketError(QAbstractSocket::SocketError error)
 {
-    if (m_openDone) {
+    if (m_link->isOpening()) {
         // Not connected yet: the caller of open() learns of it, nobody else.
-        openAttemptFailed(error);
+        m_link->openAttemptFailed(error);
         return;
     }
     takeLastWords();
@@ -266,23 +191,24 @@ void DeviceSession::proceed()
         return;
     Job &job = m_jobs.first();
     if (job.drain) {
-        startDrain();
+        m_phase = Phase::Draining;
+        m_drain->start();
         return;
     }
-    if (job.started && job.connection != m_connectionId) {
+    if (job.started && job.connection != m_link->connectionId()) {
         // Its connection has ended since its last exchange.
         finishJob(Outcome::Failed, currentStep(job), tr("the connection was lost"));
         return;
     }
-    if (job.logInFirst && m_loginRequired && !m_loggedIn && !job.loginTried) {
+    if (job.logInFirst && m_link->loginRequired() && !m_link->isLoggedIn() && !job.loginTried) {
         job.loginTried = true;
         if (!isConnected()) {
             finishJob(Outcome::Failed, QStringLiteral("log-in"), tr("not connected"));
             return;
         }
-        qDebug() << "Log in again" << m_address;
+        qDebug() << "Log in again" << address();
         Request request;
-        if (!logInRequest(m_password, request)) {
+        if (!logInRequest(m_link->password(), request)) {
             // Not a number: nothing is sent, the log-in is refused as such.
             if (job.logInFirst) {
                 emit loginRefused();
@@ -317,7 +243,7 @@ void DeviceSession::send(const Request &request)
 {
     // Bytes still waiting belong to an earlier exchange that gave up (a late
     // answer, or the rest of one); they must not be taken for this answer.
-    m_socket->readAll();
+    socket()->readAll();
     m_answer.clear();
     m_timedOut = false;
     const QByteArray frame = request.encode();
@@ -325,7 +251,7 @@ void DeviceSession::send(const Request &request)
         exchangeEnded(false, tr("not connected"));
         return;
     }
-    if (m_socket->write(frame) != frame.size()) {
+    if (socket()->write(frame) != frame.size()) {
         exchangeEnded(false, tr("the request could not be sent"));
         return;
     }
@@ -336,14 +262,14 @@ void DeviceSession::send(const Request &request)
 void DeviceSession::answerArrived()
 {
     if (m_phase == Phase::Draining) {
-        drainRead();
+        m_drain->read();
         return;
     }
     // Between exchanges the bytes stay where they are; the next exchange
     // drops them before its request leaves.
     if (m_phase != Phase::Writing && m_phase != Phase::Answering)
         return;
-    m_answer.append(m_socket->readAll());
+    m_answer.append(socket()->readAll());
     // The answer may come in several pieces; it is complete when the length
     // its header announces has arrived, and wrong when more than that arrived.
     const int announced = announcedFrameLength(m_answer);
@@ -356,51 +282,7 @@ void DeviceSession::startJob(Job &job)
     if (job.started)
         return;
     job.started = true;
-    job.connection = m_connectionId;
-}
-
-bool DeviceSession::isRefusal(const QByteArray &answer, quint8 command)
-{
-    if (answer.size() != Protocol::HeaderSize ||
-        announcedFrameLength(answer) != Protocol::HeaderSize ||
-        quint8(answer.at(1)) != Protocol::OpRefused)
-        return false;
-    const quint8 answered = quint8(answer.at(0));
-    return answered == command || answered == Protocol::CmdAck;
-}
-
-QString DeviceSession::loginFailure(const QByteArray &answer, const QString &reason,
-                                    bool &refused) const
-{
-    refused = reason.isEmpty() && isRefusal(answer, Protocol::CmdLogIn);
-    if (refused)
-        return tr("wrong password");
-    if (m_timedOut && answer.isEmpty())
-        return tr("no answer to the log-in");
-    if (!reason.isEmpty() && answer.isEmpty())
-        return reason; // the connection ended, or the request did not leave
-    return tr("not a valid answer to the log-in");
-}
-
-QString DeviceSession::answerProblem(const QByteArray &answer, bool complete,
-                                     const Exchange &exchange) const
-{
-    const quint8 expected =
-        exchange.acknowledged ? quint8(Protocol::CmdAck) : exchange.request.command;
-    if (isRefusal(answer, exchange.request.command))
-        return tr("refused by the dimmer");
-    if (answer.size() < Protocol::HeaderSize)
-        return tr("not a valid answer");
-    if (quint8(answer.at(0)) != expected)
-        return tr("not a valid answer (command %1 instead of %2)")
-            .arg(quint8(answer.at(0)))
-            .arg(expected);
-    const int announced = announcedFrameLength(answer);
-    if (!complete || announced != answer.size())
-        return tr("not a valid answer (length field %1, %2 bytes came)")
-            .arg(announced)
-            .arg(answer.size());
-    return tr("not a valid answer");
+    job.connection = m_link->connectionId();
 }
 
 void DeviceSession::exchangeEnded(bool complete, const QString &reason)
@@ -416,15 +298,15 @@ void DeviceSession::exchangeEnded(bool complete, const QString &reason)
 
     if (m_inLogin) {
         m_inLogin = false;
-        m_loggedIn = reason.isEmpty() && complete && isAcknowledgement(answer);
-        if (!m_loggedIn) {
+        m_link->setLoggedIn(reason.isEmpty() && complete && isAcknowledgement(answer));
+        if (!m_link->isLoggedIn()) {
             bool refused = false;
-            const QString why = loginFailure(answer, reason, refused);
+            const QString why = ExchangePlan::loginFailure(answer, reason, m_timedOut, refused);
             if (refused && isConnected() && job.logInFirst) {
                 // The dimmer is there but takes the password no longer
                 // (changed on its keypad, or by another client): the views
                 // must learn of it, or the dimmer would just fall silent.
-                qWarning() << "Log in refused" << m_address;
+                qWarning() << "Log in refused" << address();
                 emit loginRefused();
                 if (m_closed)
                     return;
@@ -432,7 +314,7 @@ void DeviceSession::exchangeEnded(bool complete, const QString &reason)
             finishJob(Outcome::Failed, QStringLiteral("log-in"), why, refused);
             return;
         }
-        m_retryAttempt = 0;
+        m_link->resetRetryAttempts();
         schedule(0);
         return;
     }
@@ -449,13 +331,13 @@ void DeviceSession::exchangeEnded(bool complete, const QString &reason)
             qDebug().noquote() << exchange.failureLog;
         if (exchange.login) {
             bool refused = false;
-            const QString why = loginFailure(answer, reason, refused);
+            const QString why = ExchangePlan::loginFailure(answer, reason, m_timedOut, refused);
             finishJob(Outcome::Failed, exchange.step, why, refused);
             return;
         }
         const QString why = !reason.isEmpty() ? reason
                             : !taken          ? tr("not a valid answer (wrong content)")
-                                              : answerProblem(answer, complete, exchange);
+                                     : ExchangePlan::answerProblem(exchange, answer, complete);
         finishJob(Outcome::Failed, exchange.step, why);
         return;
     }
@@ -491,20 +373,15 @@ void DeviceSession::logIn(const QString &password, Finished finished)
 {
     Job job;
     job.logInFirst = false;
-    m_password = password;
-    Request request;
+    m_link->setPassword(password);
     Exchange exchange;
-    exchange.acknowledged = true;
-    exchange.login = true;
-    exchange.step = QStringLiteral("log-in");
-    if (logInRequest(password, request)) {
-        exchange.request = request;
+    if (ExchangePlan::logIn(password, exchange)) {
         job.exchanges.append(exchange);
         job.finished = [this, finished](const Result &result) {
             if (!result.cancelled()) {
-                m_loggedIn = result.ok();
+                m_link->setLoggedIn(result.ok());
                 if (result.ok())
-                    m_retryAttempt = 0;
+                    m_link->resetRetryAttempts();
             }
             if (finished)
                 finished(result);
@@ -534,7 +411,7 @@ void DeviceSession::poll(std::function<void(const Result &, const StatusInfo &)>
     job.finished = [this, status, finished](const Result &result) {
         // The connection has proved itself: the next loss starts the pauses afresh.
         if (result.ok())
-            m_retryAttempt = 0;
+            m_link->resetRetryAttempts();
         finished(result, *status);
     };
     enqueue(std::move(job));
@@ -585,38 +462,11 @@ void DeviceSession::drainLateAnswers(Finished finished)
 // ---------------------------------------------------------------------------
 // Draining
 
-void DeviceSession::startDrain()
-{
-    // Quiet is what is hoped for here, so the end of the wait is no time-out;
-    // a connection lost meanwhile is still reported as such.
-    m_phase = Phase::Draining;
-    m_drainClock.start();
-    if (isConnected()) {
-        m_socket->readAll();
-        m_drainQuiet.start(DrainQuietMs);
-        return;
-    }
-    // The connection broke off (that is what made the job fail): the next
-    // try waits for it to come back, within the same limit.
-    m_drainQuiet.start(DrainLimitMs);
-}
-
-void DeviceSession::drainRead()
-{
-    const QByteArray late = m_socket->readAll();
-    qDebug() << "late answer dropped," << late.size() << "bytes";
-    const qint64 left = DrainLimitMs - m_drainClock.elapsed();
-    if (left <= 0)
-        endDrain();
-    else
-        m_drainQuiet.start(int(qMin<qint64>(DrainQuietMs, left)));
-}
-
 void DeviceSession::endDrain()
 {
     if (m_phase != Phase::Draining)
         return;
-    m_drainQuiet.stop();
+    m_drain->stop();
     m_phase = Phase::Idle;
     finishJob(Outcome::Done);
 }
@@ -629,15 +479,12 @@ void DeviceSession::close()
     if (m_closed)
         return;
     m_closed = true;
-    for (QTimer *timer : {&m_stepTimer, &m_writeTimer, &m_answerTimer, &m_retryTimer, &m_openTimer,
-                          &m_openRetry, &m_drainQuiet})
+    for (QTimer *timer : {&m_stepTimer, &m_writeTimer, &m_answerTimer})
         timer->stop();
+    m_drain->stop();
     m_phase = Phase::Idle;
-    m_socket->disconnect(this);
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->disconnectFromHost();
-    else
-        m_socket->abort();
+    socket()->disconnect(this);
+    const Opened openDone = m_link->close();
 
     // Whoever waits for these learns of the end, but only once this call is
     // over: it may come from the middle of their own work.
@@ -647,8 +494,6 @@ void DeviceSession::close()
             cancelled.append(job.finished);
     }
     m_jobs.clear();
-    auto openDone = std::move(m_openDone);
-    m_openDone = nullptr;
     QObject *context = parent() ? parent() : this;
     if (openDone)
         QTimer::singleShot(0, context, [openDone] {

@@ -2,12 +2,13 @@
 
 #include "dimmerconfig.h"
 #include "exchangeplan.h"
+#include "lateanswerdrain.h"
 #include "request.h"
+#include "sessionlink.h"
 #include "statusinfo.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -44,17 +45,17 @@ class DeviceSession : public QObject
 public:
     // While a dimmer restarts on its new address, a connection attempt is
     // refused at once; it is repeated after this pause.
-    static constexpr int RestartPollMs = 250;
+    static constexpr int RestartPollMs = SessionLink::RestartPollMs;
     // Before a download is tried again: the line must have been quiet this
     // long (one answer budget), and the wait ends after DrainLimitMs at most.
-    static constexpr int DrainQuietMs = 1000;
-    static constexpr int DrainLimitMs = 5000;
+    static constexpr int DrainQuietMs = LateAnswerDrain::QuietMs;
+    static constexpr int DrainLimitMs = LateAnswerDrain::LimitMs;
     // Pauses of a download (before each request) and of an upload (after
     // each block taken).
     static constexpr int ScenePauseMs = 200;
     static constexpr int BlockPauseMs = 100;
 
-    enum class Outcome { Done, Failed, Cancelled };
+    using Outcome = SessionOutcome;
     struct Result
     {
         Outcome outcome = Outcome::Failed;
@@ -73,11 +74,11 @@ public:
                   QObject *parent);
     ~DeviceSession() override;
 
-    QTcpSocket *socket() const { return m_socket; }
+    QTcpSocket *socket() const { return m_link->socket(); }
     // Where the connection is made to.
-    QHostAddress address() const { return m_address; }
-    void setAddress(const QHostAddress &address) { m_address = address; }
-    bool loginRequired() const { return m_loginRequired; }
+    QHostAddress address() const { return m_link->address(); }
+    void setAddress(const QHostAddress &address) { m_link->setAddress(address); }
+    bool loginRequired() const { return m_link->loginRequired(); }
     // The dimmer now asks for `password` (or for none): later log-ins use it,
     // and the next job logs in afresh.
     void setLogin(bool required, const QString &password);
@@ -98,14 +99,14 @@ public:
     // with it the dimmer is asked again every RestartPollMs (it is restarting)
     // until `timeoutMs` have passed. `done` gets Done when connected, Failed
     // with the reason when not, Cancelled when the session was closed first.
-    using Opened = std::function<void(Outcome outcome, QAbstractSocket::SocketError reason)>;
+    using Opened = SessionLink::Opened;
     void open(int timeoutMs, bool keepTrying, Opened done);
 
     // Reconnection after a loss: the attempt starts after `delayMs` (0: now)
     // unless one is already waiting. The attempts since the last good
     // exchange are counted here.
-    bool reconnectPending() const { return m_retryTimer.isActive(); }
-    int takeRetryAttempt() { return m_retryAttempt++; }
+    bool reconnectPending() const { return m_link->reconnectPending(); }
+    int takeRetryAttempt() { return m_link->takeRetryAttempt(); }
     void reconnectAfter(int delayMs);
 
     // The jobs. `finished` runs on this session's thread when the job is over;
@@ -157,62 +158,32 @@ private:
     // connection's end); empty when the answer arrived and is to be judged.
     void exchangeEnded(bool complete, const QString &reason = QString());
     void startJob(Job &job);
-    // A bare frame refusing `command` (or acknowledging nothing).
-    static bool isRefusal(const QByteArray &answer, quint8 command);
-    // Why a log-in failed: a refusal (`refused`, a wrong password), silence,
-    // or an answer that is neither.
-    QString loginFailure(const QByteArray &answer, const QString &reason, bool &refused) const;
-    // What is wrong with an answer that arrived.
-    QString answerProblem(const QByteArray &answer, bool complete, const Exchange &exchange) const;
     void finishJob(Outcome outcome, const QString &failedStep = QString(),
                    const QString &reason = QString(), bool loginRefused = false);
     // The connection has ended (closed, reset, broken off): the job that was
     // using it fails now, also when it was between two of its exchanges.
     void connectionEnded(QAbstractSocket::SocketError error);
     QString currentStep(const Job &job) const;
-    QString lossReason(QAbstractSocket::SocketError error) const;
     void onSocketError(QAbstractSocket::SocketError error);
     void onConnected();
     void onDisconnected();
     void takeLastWords();
-    void openAttemptFailed(QAbstractSocket::SocketError error);
-    void endOpen(Outcome outcome, QAbstractSocket::SocketError reason);
-    void startDrain();
-    void drainRead();
+    // The late answers have stopped arriving: the drain job is done.
     void endDrain();
 
-    QTcpSocket *m_socket;
-    QHostAddress m_address;
-    bool m_loginRequired;
-    QString m_password;
-    bool m_loggedIn = false;
+    // The connection: its socket, log-in, opening and getting it back.
+    SessionLink *m_link;
     bool m_established = false;
     bool m_configTaken = false;
     bool m_closed = false;
-    int m_retryAttempt = 0;
-    // Counts the ends of connections: a job whose connection is not the
-    // current one any more must not go on.
-    quint64 m_connectionId = 0;
-    bool m_endCounted = false;
 
     QList<Job> m_jobs;
     QTimer m_stepTimer;   // pauses, and the start of the next step
     QTimer m_writeTimer;  // the request must leave within the write budget
     QTimer m_answerTimer; // the answer budget
-    QTimer m_retryTimer;  // the pause before the next reconnection attempt
     enum class Phase { Idle, Writing, Answering, Draining } m_phase = Phase::Idle;
     bool m_inLogin = false;  // the request on its way is a log-in
     bool m_timedOut = false; // the exchange ended because its answer budget ran out
     QByteArray m_answer;
-
-    // Opening.
-    Opened m_openDone;
-    QTimer m_openTimer; // the whole opening's budget
-    QTimer m_openRetry; // the pause before asking a restarting dimmer again
-    bool m_keepTrying = false;
-    QAbstractSocket::SocketError m_openReason = QAbstractSocket::UnknownSocketError;
-
-    // Draining.
-    QTimer m_drainQuiet;
-    QElapsedTimer m_drainClock;
+    LateAnswerDrain *m_drain; // the late answers dropped before a download is tried again
 };

@@ -129,3 +129,63 @@ SessionExchange ExchangePlan::clearErrors()
     exchange.step = QStringLiteral("clear errors");
     return exchange;
 }
+
+bool ExchangePlan::logIn(const QString &password, SessionExchange &exchange)
+{
+    Request request;
+    exchange.acknowledged = true;
+    exchange.login = true;
+    exchange.step = QStringLiteral("log-in");
+    if (!logInRequest(password, request))
+        return false;
+    exchange.request = request;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Judging the answers. The texts go out under the session's name
+// (DeviceSession::tr): the translations know them by it.
+
+bool ExchangePlan::isRefusal(const QByteArray &answer, quint8 command)
+{
+    if (answer.size() != Protocol::HeaderSize ||
+        announcedFrameLength(answer) != Protocol::HeaderSize ||
+        quint8(answer.at(1)) != Protocol::OpRefused)
+        return false;
+    const quint8 answered = quint8(answer.at(0));
+    return answered == command || answered == Protocol::CmdAck;
+}
+
+QString ExchangePlan::loginFailure(const QByteArray &answer, const QString &reason, bool timedOut,
+                                   bool &refused)
+{
+    refused = reason.isEmpty() && isRefusal(answer, Protocol::CmdLogIn);
+    if (refused)
+        return DeviceSession::tr("wrong password");
+    if (timedOut && answer.isEmpty())
+        return DeviceSession::tr("no answer to the log-in");
+    if (!reason.isEmpty() && answer.isEmpty())
+        return reason; // the connection ended, or the request did not leave
+    return DeviceSession::tr("not a valid answer to the log-in");
+}
+
+QString ExchangePlan::answerProblem(const SessionExchange &exchange, const QByteArray &answer,
+                                    bool complete)
+{
+    const quint8 expected =
+        exchange.acknowledged ? quint8(Protocol::CmdAck) : exchange.request.command;
+    if (isRefusal(answer, exchange.request.command))
+        return DeviceSession::tr("refused by the dimmer");
+    if (answer.size() < Protocol::HeaderSize)
+        return DeviceSession::tr("not a valid answer");
+    if (quint8(answer.at(0)) != expected)
+        return DeviceSession::tr("not a valid answer (command %1 instead of %2)")
+            .arg(quint8(answer.at(0)))
+            .arg(expected);
+    const int announced = announcedFrameLength(answer);
+    if (!complete || announced != answer.size())
+        return DeviceSession::tr("not a valid answer (length field %1, %2 bytes came)")
+            .arg(announced)
+            .arg(answer.size());
+    return DeviceSession::tr("not a valid answer");
+}

@@ -28,7 +28,8 @@ struct SessionExchange
 
 // What each job of a DeviceSession asks of the dimmer: its requests in the
 // order they leave, the pauses around them, the step names of a failure
-// report and where the answers go.
+// report and where the answers go; and what is wrong with an answer that
+// is not the one hoped for.
 class ExchangePlan
 {
 public:
@@ -41,4 +42,21 @@ public:
     static QList<SessionExchange> upload(const DimmerConfig &config);
     static SessionExchange writeLabel(const QString &label);
     static SessionExchange clearErrors();
+    // The log-in with `password` into `exchange`; false, with nothing to
+    // send, when the password is no number.
+    static bool logIn(const QString &password, SessionExchange &exchange);
+
+    // Why a log-in failed: a refusal (`refused`, a wrong password), silence
+    // (`timedOut` with nothing come), or an answer that is neither. `reason`
+    // says why the exchange ended without its answer; empty when it came.
+    static QString loginFailure(const QByteArray &answer, const QString &reason, bool timedOut,
+                                bool &refused);
+    // What is wrong with an answer to `exchange` that arrived (`complete`
+    // when its length is the one its header announces).
+    static QString answerProblem(const SessionExchange &exchange, const QByteArray &answer,
+                                 bool complete);
+
+private:
+    // A bare frame refusing `command` (or acknowledging nothing).
+    static bool isRefusal(const QByteArray &answer, quint8 command);
 };

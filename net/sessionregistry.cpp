@@ -50,6 +50,16 @@ QList<DeviceSession *> SessionRegistry::established() const
     return sessions;
 }
 
+QList<DeviceSession *> SessionRegistry::establishedAt(const QHostAddress &addr) const
+{
+    QList<DeviceSession *> sessions;
+    for (DeviceSession *session : m_sessions) {
+        if (session->isEstablished() && session->address().toIPv4Address() == addr.toIPv4Address())
+            sessions.append(session);
+    }
+    return sessions;
+}
+
 DeviceSession *SessionRegistry::sessionOf(QTcpSocket *sock) const
 {
     for (DeviceSession *session : m_sessions) {

@@ -4,6 +4,7 @@
 #include "devicesession.h"
 
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,6 +40,8 @@ public:
     QList<DeviceSession *> all() const { return m_sessions; }
     // The sessions that are part of the rig (connected and logged in once).
     QList<DeviceSession *> established() const;
+    // The sessions of the rig whose dimmer is at `addr` (by its IPv4 address).
+    QList<DeviceSession *> establishedAt(const QHostAddress &addr) const;
     DeviceSession *sessionOf(QTcpSocket *sock) const;
     bool contains(const DeviceSession *session) const;
 
