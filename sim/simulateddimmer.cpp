@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
-#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 QByteArray dataAnswer(quint8 command, const QByteArray &payload)
@@ -221,9 +224,23 @@ void SimulatedDimmer::saveState()
 {
     if (m_options.stateDir.isEmpty())
         return;
-    QSaveFile file(statePath(m_address));
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_config.toJson()) < 0 || !file.commit())
-        log("state not saved: " + file.errorString());
+    // Written whole beside the state and renamed over it, so that a reader
+    // never sees half a file; but not synced to the disk. A sync can take
+    // seconds while the machine writes a lot, and each write command of an
+    // upload saves the state before it is answered: a dimmer's flash does
+    // not make its client wait past the answer time either.
+    const QString path = statePath(m_address);
+    QFile file(path + QStringLiteral(".new"));
+    const QByteArray bytes = m_config.toJson();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(bytes) == bytes.size() && file.flush();
+    const QString error = file.errorString();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(file.fileName()).constData(),
+                                QFile::encodeName(path).constData()) != 0) {
+        log("state not saved: " + (written ? QString::fromLocal8Bit(std::strerror(errno)) : error));
+        QFile::remove(file.fileName());
+    }
 }
 
 void SimulatedDimmer::accept(const DimmerConfig &config)
