@@ -19,10 +19,6 @@ run_suites() {
         --resource-spec-file tests/processors.json "$@"
 }
 
-# One compile more than processors: a processor is not left idle while a job
-# writes or links.
-jobs=$(($(nproc) + 1))
-
 # While suites wait, the processors build or fuzz: a job in the background,
 # its output shown when it ends.
 logs=$(mktemp -d)
@@ -40,12 +36,12 @@ end_job() { # NAME: waits for it and fails as it failed
 build_checked() {
     "$top/scripts/fuzz.sh" --build-only "$checked"
     # Only what the checked suites run: their programs, the simulator, the client.
-    cmake --build "$checked" -j"$jobs" --target suites
+    cmake --build "$checked" -j"$(nproc)" --target suites
 }
 
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$jobs"
+cmake --build "$build" -j"$(nproc)"
 
 start_job checked-build build_checked
 status=0
